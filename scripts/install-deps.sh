@@ -8,6 +8,10 @@ packages=(
   libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev
   liblapacke-dev libopenblas-dev
   nlohmann-json3-dev libcli11-dev
+  # the maximum-likelihood fit of the state-space fill
+  libnlopt-dev
+  # the state-space fill's comparison with statsmodels (tests only)
+  python3-numpy python3-statsmodels python3-pytest
   qt6-base-dev fonts-liberation xvfb
   # the desktop program on a real X server (xcb platform) and its check under xvfb-run
   xauth libxcb-cursor0 libxkbcommon-x11-0 xdotool x11-utils

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/MaskedSeries.h"
+#include "engine/StructuralModel.h"
+
+namespace vorel {
+
+struct StructuralFitOptions {
+  // Most likelihood evaluations one optimisation may take; reaching it is a
+  // failure to converge.
+  int maxEvaluations = 4000;
+  // Relative tolerance on the (scaled) variances at which the optimiser stops.
+  double relativeTolerance = 1e-7;
+};
+
+// The maximum-likelihood fit of a structural model to a series with gaps, and
+// the fill it gives.
+struct StructuralFitResult {
+  StructuralSpec spec;
+  StructuralVariances variances;
+  double logLikelihood = 0.0;
+  // -2 logLikelihood + 2 (variances + states): the states count as the
+  // parameters the diffuse start estimates.
+  double aic = 0.0;
+  int evaluations = 0;
+  // The series with its gaps filled by the smoothed signal; present values
+  // are copied to the bit.
+  Vector filled;
+  // The smoothed signal, level, slope (empty without trend) and seasonal
+  // (empty without seasonal) at every time point.
+  Vector signal;
+  Vector level;
+  Vector slope;
+  Vector seasonal;
+};
+
+// Estimates the variances of a StructuralModel by maximum likelihood (NLopt's
+// BOBYQA, a bounded derivative-free optimiser, on the variances divided by a
+// data scale, each at least 0) and smooths the series at the optimum.
+class StructuralFit {
+ public:
+  // The fit of one model. O(evaluations N m^2); at N = 3,000 with a monthly
+  // dummy seasonal a few hundred evaluations. Throws
+  // ExceptionStateSpaceTooFewPoints when the present values do not outnumber
+  // the states plus the variances, ExceptionStateSpacePeriod for a period not
+  // below N (or a bad spec), ExceptionStateSpaceNoConvergence when the
+  // optimiser fails or runs out of evaluations.
+  static StructuralFitResult Fit(const MaskedSeries& y, const StructuralSpec& spec,
+                                 const StructuralFitOptions& options = {});
+
+  // The model chosen by AIC: level with and without trend, each with the
+  // seasonal of period `period` when period >= 2 (0: the period found by
+  // SeasonalPeriod::Detect, none when it finds none; -1: no seasonal). The
+  // seasonal is the dummy form up to period kLongestDummyPeriod and the
+  // trigonometric one with at most kLongPeriodHarmonics harmonics above it.
+  // Candidates that cannot be fitted are skipped; throws what the last one
+  // threw when none can.
+  static StructuralFitResult FitAuto(const MaskedSeries& y, int period = 0,
+                                     const StructuralFitOptions& options = {});
+
+  static constexpr int kLongestDummyPeriod = 24;
+  static constexpr int kLongPeriodHarmonics = 6;
+};
+
+}  // namespace vorel

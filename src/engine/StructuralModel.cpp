@@ -1,0 +1,334 @@
+#include "engine/StructuralModel.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/StateSpaceExceptions.h"
+
+namespace vorel {
+
+namespace {
+
+constexpr double kLog2Pi = 1.8378770664093454836;
+// A diffuse prediction variance (or any element of the diffuse state
+// variance) at or below this is 0: these are counts of unit variances, of
+// order 1, and their exact zeros come out of the arithmetic as rounding.
+constexpr double kDiffuseTolerance = 1e-9;
+
+enum StepKind : unsigned char {
+  kSkipped = 0,       // missing value (or a zero prediction variance)
+  kRegular = 1,       // the usual update
+  kDiffuse = 2,       // diffuse prediction variance nonzero
+  kDiffuseProper = 3  // inside the diffuse start, but the diffuse variance of y is 0
+};
+
+}  // namespace
+
+struct StructuralModel::Pass {
+  bool store = false;
+  double logLikelihood = 0.0;
+  int diffuseSteps = 0;
+  std::vector<unsigned char> kind;
+  std::vector<double> v, F, Fstar;
+  Matrix M;                   // m x N: the gain direction P Z' (P_inf Z' at diffuse steps)
+  std::vector<double> Mstar;  // m per step of the diffuse start: P_star Z'
+};
+
+StructuralModel::StructuralModel(const StructuralSpec& spec) : spec_(spec) {
+  m_ = 1;
+  observed_.push_back(0);
+  if (spec.trend) m_ = 2;
+  seasonalStart_ = m_;
+  if (spec.seasonal != SeasonalForm::None) {
+    const int P = spec.period;
+    if (P < 2) throw ExceptionStateSpacePeriod();
+    if (spec.seasonal == SeasonalForm::Dummy) {
+      seasonalStates_ = P - 1;
+      observed_.push_back(seasonalStart_);
+    } else {
+      const int h = spec.harmonics == 0 ? P / 2 : spec.harmonics;
+      if (h < 1 || 2 * h > P) throw ExceptionStateSpacePeriod();
+      const double pi = std::acos(-1.0);
+      int offset = seasonalStart_;
+      for (int j = 1; j <= h; ++j) {
+        const bool nyquist = 2 * j == P;
+        const double lambda = 2.0 * pi * j / P;
+        cos_.push_back(nyquist ? -1.0 : std::cos(lambda));
+        sin_.push_back(nyquist ? 0.0 : std::sin(lambda));
+        harmonicStates_.push_back(nyquist ? 1 : 2);
+        observed_.push_back(offset);
+        offset += harmonicStates_.back();
+      }
+      seasonalStates_ = offset - seasonalStart_;
+    }
+    m_ += seasonalStates_;
+  }
+}
+
+int StructuralModel::varianceCount() const {
+  return 2 + (spec_.trend ? 1 : 0) + (spec_.seasonal != SeasonalForm::None ? 1 : 0);
+}
+
+void StructuralModel::ApplyT(double* x) const {
+  if (spec_.trend) x[0] += x[1];
+  if (spec_.seasonal == SeasonalForm::Dummy) {
+    double* s = x + seasonalStart_;
+    double sum = 0.0;
+    for (int i = 0; i < seasonalStates_; ++i) sum += s[i];
+    for (int i = seasonalStates_ - 1; i >= 1; --i) s[i] = s[i - 1];
+    s[0] = -sum;
+  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+    double* s = x + seasonalStart_;
+    for (size_t j = 0; j < harmonicStates_.size(); ++j) {
+      if (harmonicStates_[j] == 2) {
+        const double c = s[0];
+        const double d = s[1];
+        s[0] = cos_[j] * c + sin_[j] * d;
+        s[1] = -sin_[j] * c + cos_[j] * d;
+        s += 2;
+      } else {
+        s[0] = -s[0];
+        s += 1;
+      }
+    }
+  }
+}
+
+void StructuralModel::ApplyTt(double* x) const {
+  if (spec_.trend) x[1] += x[0];
+  if (spec_.seasonal == SeasonalForm::Dummy) {
+    double* s = x + seasonalStart_;
+    const double first = s[0];
+    for (int i = 0; i + 1 < seasonalStates_; ++i) s[i] = s[i + 1] - first;
+    s[seasonalStates_ - 1] = -first;
+  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+    double* s = x + seasonalStart_;
+    for (size_t j = 0; j < harmonicStates_.size(); ++j) {
+      if (harmonicStates_[j] == 2) {
+        const double c = s[0];
+        const double d = s[1];
+        s[0] = cos_[j] * c - sin_[j] * d;
+        s[1] = sin_[j] * c + cos_[j] * d;
+        s += 2;
+      } else {
+        s[0] = -s[0];
+        s += 1;
+      }
+    }
+  }
+}
+
+void StructuralModel::Propagate(Matrix& P, Matrix& work) const {
+  // T P T^T = T (T P)^T for a symmetric P: T on the columns, transpose, T on
+  // the columns again; then the rounding made symmetric.
+  work = P;
+  for (int j = 0; j < m_; ++j) ApplyT(work.col(j).data());
+  P = work.transpose();
+  for (int j = 0; j < m_; ++j) ApplyT(P.col(j).data());
+  work = P.transpose();
+  P = 0.5 * (P + work);
+}
+
+void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var, Pass* pass) const {
+  const int n = y.length();
+  const int m = m_;
+  Vector q = Vector::Zero(m);
+  q(0) = var.level;
+  if (spec_.trend) q(1) = var.slope;
+  if (spec_.seasonal == SeasonalForm::Dummy) {
+    q(seasonalStart_) = var.seasonal;
+  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+    q.segment(seasonalStart_, seasonalStates_).setConstant(var.seasonal);
+  }
+  const double H = var.irregular;
+
+  auto zsum = [&](const Vector& x) {
+    double s = 0.0;
+    for (int i : observed_) s += x(i);
+    return s;
+  };
+  auto colsum = [&](const Matrix& P, Vector& out) {
+    out = P.col(observed_[0]);
+    for (size_t k = 1; k < observed_.size(); ++k) out += P.col(observed_[k]);
+  };
+
+  Vector a = Vector::Zero(m);
+  Matrix Pstar = Matrix::Zero(m, m);
+  Matrix Pinf = Matrix::Identity(m, m);
+  Matrix work(m, m);
+  Vector Minf = Vector::Zero(m);
+  Vector Mst = Vector::Zero(m);
+  bool diffuse = true;
+  double ll = 0.0;
+  bool failed = false;
+  if (pass->store) {
+    pass->kind.assign(n, kSkipped);
+    pass->v.assign(n, 0.0);
+    pass->F.assign(n, 0.0);
+    pass->Fstar.assign(n, 0.0);
+    pass->M = Matrix::Zero(m, n);
+    pass->Mstar.clear();
+  }
+
+  for (int t = 0; t < n; ++t) {
+    const bool present = y.flags()(t) != 0;
+    unsigned char kind = kSkipped;
+    if (diffuse) {
+      if (present) {
+        colsum(Pinf, Minf);
+        colsum(Pstar, Mst);
+        const double Finf = zsum(Minf);
+        const double Fst = zsum(Mst) + H;
+        const double v = y.values()(t) - zsum(a);
+        if (Finf > kDiffuseTolerance) {
+          kind = kDiffuse;
+          ll -= 0.5 * (kLog2Pi + std::log(Finf));
+          a += Minf * (v / Finf);
+          Pstar.noalias() += (Fst / (Finf * Finf)) * (Minf * Minf.transpose());
+          Pstar.noalias() -= (Mst * Minf.transpose() + Minf * Mst.transpose()) / Finf;
+          Pinf.noalias() -= (Minf * Minf.transpose()) / Finf;
+          if (pass->store) {
+            pass->F[t] = Finf;
+            pass->M.col(t) = Minf;
+          }
+        } else if (Fst > 0.0 && std::isfinite(Fst)) {
+          kind = kDiffuseProper;
+          ll -= 0.5 * (kLog2Pi + std::log(Fst) + v * v / Fst);
+          a += Mst * (v / Fst);
+          Pstar.noalias() -= (Mst * Mst.transpose()) / Fst;
+          if (pass->store) {
+            pass->F[t] = Fst;
+            pass->M.col(t) = Mst;
+          }
+        } else {
+          failed = true;
+        }
+        if (pass->store && kind != kSkipped) {
+          pass->v[t] = v;
+          pass->Fstar[t] = Fst;
+        }
+      }
+      if (pass->store) pass->Mstar.insert(pass->Mstar.end(), Mst.data(), Mst.data() + m);
+      ApplyT(a.data());
+      Propagate(Pstar, work);
+      Pstar.diagonal() += q;
+      Propagate(Pinf, work);
+      pass->diffuseSteps = t + 1;
+      if (Pinf.cwiseAbs().maxCoeff() <= kDiffuseTolerance) diffuse = false;
+    } else {
+      if (present) {
+        colsum(Pstar, Mst);
+        const double F = zsum(Mst) + H;
+        const double v = y.values()(t) - zsum(a);
+        if (F > 0.0 && std::isfinite(F)) {
+          kind = kRegular;
+          ll -= 0.5 * (kLog2Pi + std::log(F) + v * v / F);
+          a += Mst * (v / F);
+          Pstar.noalias() -= (Mst * Mst.transpose()) / F;
+          if (pass->store) {
+            pass->v[t] = v;
+            pass->F[t] = F;
+            pass->M.col(t) = Mst;
+          }
+        } else {
+          failed = true;
+        }
+      }
+      ApplyT(a.data());
+      Propagate(Pstar, work);
+      Pstar.diagonal() += q;
+    }
+    if (pass->store) pass->kind[t] = kind;
+  }
+  pass->logLikelihood =
+      failed || !std::isfinite(ll) ? -std::numeric_limits<double>::infinity() : ll;
+}
+
+double StructuralModel::LogLikelihood(const MaskedSeries& y,
+                                      const StructuralVariances& variances) const {
+  Pass pass;
+  Run(y, variances, &pass);
+  return pass.logLikelihood;
+}
+
+StructuralSmoothing StructuralModel::Smooth(const MaskedSeries& y,
+                                            const StructuralVariances& var) const {
+  Pass pass;
+  pass.store = true;
+  Run(y, var, &pass);
+  const int n = y.length();
+  const int m = m_;
+  Vector q = Vector::Zero(m);
+  q(0) = var.level;
+  if (spec_.trend) q(1) = var.slope;
+  if (spec_.seasonal == SeasonalForm::Dummy) {
+    q(seasonalStart_) = var.seasonal;
+  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+    q.segment(seasonalStart_, seasonalStates_).setConstant(var.seasonal);
+  }
+  auto zsum = [&](const Vector& x) {
+    double s = 0.0;
+    for (int i : observed_) s += x(i);
+    return s;
+  };
+  auto zadd = [&](Vector& x, double c) {
+    for (int i : observed_) x(i) += c;
+  };
+
+  // Backward pass: r0 (and r1 through the diffuse start), stored after each
+  // step for the forward pass of the smoothed states.
+  Matrix rAfter(m, n);
+  Vector r0 = Vector::Zero(m);
+  Vector r1 = Vector::Zero(m);
+  for (int t = n - 1; t >= 0; --t) {
+    rAfter.col(t) = r0;
+    ApplyTt(r0.data());
+    if (t < pass.diffuseSteps) ApplyTt(r1.data());
+    const Eigen::Ref<const Vector> M = pass.M.col(t);
+    switch (pass.kind[t]) {
+      case kRegular:
+      case kDiffuseProper: {
+        const double F = pass.F[t];
+        zadd(r0, (pass.v[t] - M.dot(r0)) / F);
+        break;
+      }
+      case kDiffuse: {
+        // r1 := T'r1 + Z'[v/F_inf - M_inf'T'r1/F_inf - K1'r0], K1 built from
+        // M_star and M_inf; r0 := L0'r0. u0 = T'r0 (old r0), u1 = T'r1.
+        const double Finf = pass.F[t];
+        const double Fst = pass.Fstar[t];
+        const Eigen::Map<const Vector> Ms(pass.Mstar.data() + static_cast<size_t>(t) * m, m);
+        const double k1 = Ms.dot(r0) / Finf - Fst * M.dot(r0) / (Finf * Finf);
+        zadd(r1, pass.v[t] / Finf - M.dot(r1) / Finf - k1);
+        zadd(r0, -M.dot(r0) / Finf);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  StructuralSmoothing out;
+  out.logLikelihood = pass.logLikelihood;
+  out.diffuseSteps = pass.diffuseSteps;
+  out.signal.resize(n);
+  out.level.resize(n);
+  if (spec_.trend) out.slope.resize(n);
+  if (spec_.seasonal != SeasonalForm::None) out.seasonal.resize(n);
+  // The first smoothed state: a1 + P_star,1 r0 + P_inf,1 r1 with a1 = 0,
+  // P_star,1 = 0 and P_inf,1 = I; then alpha(t+1) = T alpha(t) + Q r(t).
+  Vector alpha = r1;
+  for (int t = 0; t < n; ++t) {
+    if (t > 0) {
+      ApplyT(alpha.data());
+      alpha += q.cwiseProduct(rAfter.col(t - 1));
+    }
+    out.signal(t) = zsum(alpha);
+    out.level(t) = alpha(0);
+    if (spec_.trend) out.slope(t) = alpha(1);
+    if (spec_.seasonal != SeasonalForm::None) out.seasonal(t) = out.signal(t) - alpha(0);
+  }
+  return out;
+}
+
+}  // namespace vorel

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/MaskedSeries.h"
+
+namespace vorel {
+
+// The form of the seasonal component of a structural model.
+enum class SeasonalForm {
+  None,
+  // P - 1 dummy states: the P seasonal effects sum to a disturbance,
+  // gamma(t+1) = -(gamma(t) + ... + gamma(t-P+2)) + omega(t).
+  Dummy,
+  // h harmonics j = 1..h of frequency 2 pi j / P, each a pair of states
+  // rotating by that angle with its own disturbances, all of one variance;
+  // the harmonic at frequency pi (j = P/2) is a single state that changes sign.
+  Trigonometric
+};
+
+// Which components the model has. The level is always there, as is the
+// irregular (its variance may be 0).
+struct StructuralSpec {
+  // A local linear trend: the level drifts by a slope that is itself a random walk.
+  bool trend = false;
+  SeasonalForm seasonal = SeasonalForm::None;
+  // The seasonal period P (at least 2) when seasonal is not None.
+  int period = 0;
+  // Trigonometric form: the number of harmonics, 1..P/2; 0 means all of them
+  // (P/2 rounded down), the same span as the dummy form.
+  int harmonics = 0;
+};
+
+// The variances of the disturbances (all at least 0).
+struct StructuralVariances {
+  double irregular = 0.0;
+  double level = 0.0;
+  double slope = 0.0;     // used when the spec has a trend
+  double seasonal = 0.0;  // used when the spec has a seasonal
+};
+
+// What the smoother gives at every time point, t = 1..N (element t - 1).
+struct StructuralSmoothing {
+  double logLikelihood = 0.0;
+  // The smoothed signal E[level + seasonal | every present value]: the fill at the gaps.
+  Vector signal;
+  Vector level;
+  Vector slope;     // empty without a trend
+  Vector seasonal;  // empty without a seasonal
+  // Time points taken by the diffuse start (until the initial state is known).
+  int diffuseSteps = 0;
+};
+
+// A basic structural model in state-space form, with a Kalman filter that
+// skips missing values, an exact diffuse initialisation of the (all
+// nonstationary) states, the diffuse log-likelihood, and a fixed-interval state
+// smoother. The transition is applied by its structure, never as a dense
+// matrix, so one step costs O(m^2) for m states (m = 1 + trend + seasonal
+// states: P - 1 for the dummy form, about 2h for the trigonometric one).
+class StructuralModel {
+ public:
+  // Throws ExceptionStateSpacePeriod when a seasonal has a period below 2 or
+  // a number of harmonics outside 0..P/2.
+  explicit StructuralModel(const StructuralSpec& spec);
+
+  const StructuralSpec& spec() const { return spec_; }
+  int stateDimension() const { return m_; }
+  // Number of variances the model estimates (irregular, level, slope, seasonal as present).
+  int varianceCount() const;
+
+  // The exact diffuse log-likelihood of the present values of y:
+  //   -1/2 sum over present t of [log 2 pi + w(t)], w(t) = log F_inf(t) while
+  // the diffuse part of the prediction variance is nonzero, else
+  // log F(t) + v(t)^2 / F(t). -infinity when a prediction variance is 0 or
+  // not finite. O(N m^2) time, O(m^2) memory.
+  double LogLikelihood(const MaskedSeries& y, const StructuralVariances& variances) const;
+  // The log-likelihood and the smoothed states at every time point. O(N m^2)
+  // time, O(N m) memory. Requires at least one present value.
+  StructuralSmoothing Smooth(const MaskedSeries& y, const StructuralVariances& variances) const;
+
+ private:
+  struct Pass;
+  void Run(const MaskedSeries& y, const StructuralVariances& variances, Pass* pass) const;
+  // x := T x, and x := T^T x, for one state vector (or one column).
+  void ApplyT(double* x) const;
+  void ApplyTt(double* x) const;
+  // P := T P T^T for a symmetric P.
+  void Propagate(Matrix& P, Matrix& work) const;
+
+  StructuralSpec spec_;
+  int m_ = 1;
+  int seasonalStart_ = 0;  // index of the first seasonal state
+  int seasonalStates_ = 0;
+  std::vector<int> observed_;  // indices of the states the observation sums
+  // Trigonometric form: cos and sin of each harmonic's angle; a harmonic at
+  // frequency pi has one state.
+  std::vector<double> cos_;
+  std::vector<double> sin_;
+  std::vector<int> harmonicStates_;
+};
+
+}  // namespace vorel
