@@ -55,10 +55,15 @@ struct Objective {
 StructuralVariances ToVariances(const StructuralSpec& spec, const double* x, double scale) {
   StructuralVariances v;
   int k = 0;
-  v.irregular = x[k++] * scale;
-  v.level = x[k++] * scale;
-  if (spec.trend) v.slope = x[k++] * scale;
-  if (spec.seasonal != SeasonalForm::None) v.seasonal = x[k++] * scale;
+  v.irregular = x[k] * x[k] * scale;
+  ++k;
+  v.level = x[k] * x[k] * scale;
+  ++k;
+  if (spec.trend) {
+    v.slope = x[k] * x[k] * scale;
+    ++k;
+  }
+  if (spec.seasonal != SeasonalForm::None) v.seasonal = x[k] * x[k] * scale;
   return v;
 }
 
@@ -87,14 +92,13 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSp
   std::vector<double> step(k);
   {
     int i = 0;
-    x[i++] = 0.5;  // irregular
-    x[i++] = 0.2;  // level
-    if (spec.trend) x[i++] = 0.01;
-    if (spec.seasonal != SeasonalForm::None) x[i++] = 0.05;
+    x[i++] = 0.7;   // irregular
+    x[i++] = 0.45;  // level
+    if (spec.trend) x[i++] = 0.1;
+    if (spec.seasonal != SeasonalForm::None) x[i++] = 0.2;
   }
-  for (int i = 0; i < k; ++i) step[i] = std::max(0.5 * x[i], 0.05);
   const std::vector<double> lower(k, 0.0);
-  const std::vector<double> upper(k, 1e4);
+  const std::vector<double> upper(k, 100.0);
 
   nlopt_opt opt = nlopt_create(NLOPT_LN_BOBYQA, static_cast<unsigned>(k));
   nlopt_set_min_objective(opt, NegativeLogLikelihood, &objective);
@@ -114,7 +118,7 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSp
       break;
     }
     nlopt_set_maxeval(opt, left);
-    for (int i = 0; i < k; ++i) step[i] = std::max(0.1 * x[i], round == 0 ? 0.05 : 1e-3);
+    for (int i = 0; i < k; ++i) step[i] = round == 0 ? 0.5 * x[i] : std::max(0.1 * x[i], 1e-3);
     nlopt_set_initial_step(opt, step.data());
     status = nlopt_optimize(opt, x.data(), &best);
     if (status < 0 || status == NLOPT_MAXEVAL_REACHED) break;

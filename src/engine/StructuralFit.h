@@ -35,8 +35,9 @@ struct StructuralFitResult {
 };
 
 // Estimates the variances of a StructuralModel by maximum likelihood (NLopt's
-// BOBYQA, a bounded derivative-free optimiser, on the variances divided by a
-// data scale, each at least 0) and smooths the series at the optimum.
+// BOBYQA, a bounded derivative-free optimiser, on the square roots of the
+// variances divided by a data scale, each at least 0, so that variances many
+// orders apart are equally easy to place) and smooths the series at the optimum.
 class StructuralFit {
  public:
   // The fit of one model. O(evaluations N m^2); at N = 3,000 with a monthly

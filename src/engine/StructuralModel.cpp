@@ -159,6 +159,7 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
   Vector Minf = Vector::Zero(m);
   Vector Mst = Vector::Zero(m);
   bool diffuse = true;
+  int diffuseUpdates = 0;
   double ll = 0.0;
   bool failed = false;
   if (pass->store) {
@@ -214,7 +215,14 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
       Pstar.diagonal() += q;
       Propagate(Pinf, work);
       pass->diffuseSteps = t + 1;
-      if (Pinf.cwiseAbs().maxCoeff() <= kDiffuseTolerance) diffuse = false;
+      // Each diffuse update lowers the rank of P_inf by one, so after m of
+      // them it is 0 in exact arithmetic; what is left is rounding (it can
+      // reach 1e-8 when low frequencies are told apart by few values).
+      if (kind == kDiffuse) ++diffuseUpdates;
+      if (diffuseUpdates == m || Pinf.cwiseAbs().maxCoeff() <= kDiffuseTolerance) {
+        Pinf.setZero();
+        diffuse = false;
+      }
     } else {
       if (present) {
         colsum(Pstar, Mst);
