@@ -149,40 +149,49 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSp
 StructuralFitResult StructuralFit::FitAuto(const MaskedSeries& y, int period,
                                            const StructuralFitOptions& options) {
   if (period == 0) period = SeasonalPeriod::Detect(y);
-  std::vector<StructuralSpec> candidates;
-  for (bool trend : {false, true}) {
-    StructuralSpec spec;
-    spec.trend = trend;
-    if (period >= 2) {
-      spec.period = period;
-      if (period <= kLongestDummyPeriod) {
-        spec.seasonal = SeasonalForm::Dummy;
-      } else {
-        spec.seasonal = SeasonalForm::Trigonometric;
-        spec.harmonics = std::min(period / 2, kLongPeriodHarmonics);
+  auto candidates = [&](bool seasonal) {
+    std::vector<StructuralSpec> specs;
+    for (bool trend : {false, true}) {
+      StructuralSpec spec;
+      spec.trend = trend;
+      if (seasonal) {
+        spec.period = period;
+        if (period <= kLongestDummyPeriod) {
+          spec.seasonal = SeasonalForm::Dummy;
+        } else {
+          spec.seasonal = SeasonalForm::Trigonometric;
+          spec.harmonics = std::min(period / 2, kLongPeriodHarmonics);
+        }
       }
+      specs.push_back(spec);
     }
-    candidates.push_back(spec);
-  }
+    return specs;
+  };
   bool any = false;
   StructuralFitResult best;
   bool tooFew = false;
-  bool period_ = false;
-  for (const StructuralSpec& spec : candidates) {
-    try {
-      StructuralFitResult r = Fit(y, spec, options);
-      if (!any || r.aic < best.aic) best = std::move(r);
-      any = true;
-    } catch (const ExceptionStateSpaceTooFewPoints&) {
-      tooFew = true;
-    } catch (const ExceptionStateSpacePeriod&) {
-      period_ = true;
-    } catch (const ExceptionStateSpaceNoConvergence&) {
+  bool badPeriod = false;
+  // The seasonal models first; when none of them can be fitted (too few
+  // values for its states, a period too long), the models without one.
+  for (bool seasonal : {true, false}) {
+    if (seasonal && period < 2) continue;
+    for (const StructuralSpec& spec : candidates(seasonal)) {
+      try {
+        StructuralFitResult r = Fit(y, spec, options);
+        if (!any || r.aic < best.aic) best = std::move(r);
+        any = true;
+      } catch (const ExceptionStateSpaceTooFewPoints&) {
+        tooFew = true;
+      } catch (const ExceptionStateSpacePeriod&) {
+        badPeriod = true;
+      } catch (const ExceptionStateSpaceNoConvergence&) {
+      }
     }
+    if (any) break;
   }
   if (!any) {
     if (tooFew) throw ExceptionStateSpaceTooFewPoints();
-    if (period_) throw ExceptionStateSpacePeriod();
+    if (badPeriod) throw ExceptionStateSpacePeriod();
     throw ExceptionStateSpaceNoConvergence();
   }
   return best;

@@ -54,8 +54,9 @@ class StructuralFit {
   // SeasonalPeriod::Detect, none when it finds none; -1: no seasonal). The
   // seasonal is the dummy form up to period kLongestDummyPeriod and the
   // trigonometric one with at most kLongPeriodHarmonics harmonics above it.
-  // Candidates that cannot be fitted are skipped; throws what the last one
-  // threw when none can.
+  // Candidates that cannot be fitted are skipped; when no seasonal one can
+  // be, the two without a seasonal are tried; throws (too few points before a
+  // bad period before no convergence) when none can. O(4 fits) at most.
   static StructuralFitResult FitAuto(const MaskedSeries& y, int period = 0,
                                      const StructuralFitOptions& options = {});
 
