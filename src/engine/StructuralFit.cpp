@@ -88,15 +88,17 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSp
   if (y.CountValid() <= model.stateDimension() + k) throw ExceptionStateSpaceTooFewPoints();
 
   Objective objective{&model, &y, DataScale(y)};
-  std::vector<double> x(k);
-  std::vector<double> step(k);
-  {
-    int i = 0;
-    x[i++] = 0.7;   // irregular
-    x[i++] = 0.45;  // level
-    if (spec.trend) x[i++] = 0.1;
-    if (spec.seasonal != SeasonalForm::None) x[i++] = 0.2;
-  }
+  // Starting points (square roots of variance / scale): the irregular and
+  // the level sharing the scale, and the irregular taking most of it.
+  const double startsTable[2][4] = {{0.7, 0.45, 0.1, 0.2}, {1.0, 0.1, 0.01, 0.05}};
+  auto start = [&](int which) {
+    std::vector<double> x0;
+    x0.push_back(startsTable[which][0]);
+    x0.push_back(startsTable[which][1]);
+    if (spec.trend) x0.push_back(startsTable[which][2]);
+    if (spec.seasonal != SeasonalForm::None) x0.push_back(startsTable[which][3]);
+    return x0;
+  };
   const std::vector<double> lower(k, 0.0);
   const std::vector<double> upper(k, 100.0);
 
@@ -104,25 +106,40 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSp
   nlopt_set_min_objective(opt, NegativeLogLikelihood, &objective);
   nlopt_set_lower_bounds(opt, lower.data());
   nlopt_set_upper_bounds(opt, upper.data());
-  nlopt_set_initial_step(opt, step.data());
   nlopt_set_xtol_rel(opt, options.relativeTolerance);
   nlopt_set_ftol_abs(opt, 1e-10);
-  double best = 0.0;
-  nlopt_result status = NLOPT_FAILURE;
-  // A second start from the first optimum rebuilds the optimiser's model of
-  // the likelihood around it, which settles optima reached along a bound.
-  for (int round = 0; round < 2; ++round) {
+  std::vector<double> step(k);
+  auto optimise = [&](std::vector<double>& x, double stepFactor, double minStep, double& value) {
     const int left = options.maxEvaluations - objective.evaluations;
-    if (left <= 0) {
-      status = NLOPT_MAXEVAL_REACHED;
+    if (left <= 0) return NLOPT_MAXEVAL_REACHED;
+    nlopt_set_maxeval(opt, left);
+    for (int i = 0; i < k; ++i) step[i] = std::max(stepFactor * x[i], minStep);
+    nlopt_set_initial_step(opt, step.data());
+    return nlopt_optimize(opt, x.data(), &value);
+  };
+  auto failed = [](nlopt_result r) { return r < 0 || r == NLOPT_MAXEVAL_REACHED; };
+  // Each start runs to its optimum; the best is then restarted from itself,
+  // which rebuilds the optimiser's model of the likelihood around it and
+  // settles optima reached along a bound.
+  std::vector<double> x;
+  double best = 1e300;
+  nlopt_result status = NLOPT_FAILURE;
+  const int starts = std::clamp(options.starts, 1, 2);
+  for (int which = 0; which < starts; ++which) {
+    std::vector<double> xs = start(which);
+    double value = 1e300;
+    const nlopt_result r = optimise(xs, 0.5, 0.0, value);
+    if (failed(r)) {
+      status = r;
       break;
     }
-    nlopt_set_maxeval(opt, left);
-    for (int i = 0; i < k; ++i) step[i] = round == 0 ? 0.5 * x[i] : std::max(0.1 * x[i], 1e-3);
-    nlopt_set_initial_step(opt, step.data());
-    status = nlopt_optimize(opt, x.data(), &best);
-    if (status < 0 || status == NLOPT_MAXEVAL_REACHED) break;
+    if (x.empty() || value < best) {
+      x = xs;
+      best = value;
+      status = r;
+    }
   }
+  if (!failed(status)) status = optimise(x, 0.1, 1e-3, best);
   nlopt_destroy(opt);
   if (status < 0 || status == NLOPT_MAXEVAL_REACHED || !(best < 1e299)) {
     throw ExceptionStateSpaceNoConvergence();

@@ -11,6 +11,9 @@ struct StructuralFitOptions {
   int maxEvaluations = 4000;
   // Relative tolerance on the (scaled) variances at which the optimiser stops.
   double relativeTolerance = 1e-7;
+  // Starting points the optimiser runs from (1 or 2); the best optimum wins.
+  // The likelihood of a trend with a seasonal can have several optima.
+  int starts = 2;
 };
 
 // The maximum-likelihood fit of a structural model to a series with gaps, and

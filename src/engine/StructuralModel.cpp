@@ -69,25 +69,26 @@ int StructuralModel::varianceCount() const {
   return 2 + (spec_.trend ? 1 : 0) + (spec_.seasonal != SeasonalForm::None ? 1 : 0);
 }
 
-void StructuralModel::ApplyT(double* x) const {
-  if (spec_.trend) x[0] += x[1];
+void StructuralModel::ApplyT(double* x, Eigen::Index stride) const {
+  auto at = [x, stride](int i) -> double& { return x[i * stride]; };
+  if (spec_.trend) at(0) += at(1);
   if (spec_.seasonal == SeasonalForm::Dummy) {
-    double* s = x + seasonalStart_;
+    const int s = seasonalStart_;
     double sum = 0.0;
-    for (int i = 0; i < seasonalStates_; ++i) sum += s[i];
-    for (int i = seasonalStates_ - 1; i >= 1; --i) s[i] = s[i - 1];
-    s[0] = -sum;
+    for (int i = 0; i < seasonalStates_; ++i) sum += at(s + i);
+    for (int i = seasonalStates_ - 1; i >= 1; --i) at(s + i) = at(s + i - 1);
+    at(s) = -sum;
   } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
-    double* s = x + seasonalStart_;
+    int s = seasonalStart_;
     for (size_t j = 0; j < harmonicStates_.size(); ++j) {
       if (harmonicStates_[j] == 2) {
-        const double c = s[0];
-        const double d = s[1];
-        s[0] = cos_[j] * c + sin_[j] * d;
-        s[1] = -sin_[j] * c + cos_[j] * d;
+        const double c = at(s);
+        const double d = at(s + 1);
+        at(s) = cos_[j] * c + sin_[j] * d;
+        at(s + 1) = -sin_[j] * c + cos_[j] * d;
         s += 2;
       } else {
-        s[0] = -s[0];
+        at(s) = -at(s);
         s += 1;
       }
     }
@@ -118,15 +119,13 @@ void StructuralModel::ApplyTt(double* x) const {
   }
 }
 
-void StructuralModel::Propagate(Matrix& P, Matrix& work) const {
-  // T P T^T = T (T P)^T for a symmetric P: T on the columns, transpose, T on
-  // the columns again; then the rounding made symmetric.
-  work = P;
-  for (int j = 0; j < m_; ++j) ApplyT(work.col(j).data());
-  P = work.transpose();
-  for (int j = 0; j < m_; ++j) ApplyT(P.col(j).data());
-  work = P.transpose();
-  P = 0.5 * (P + work);
+void StructuralModel::Propagate(Matrix& P) const {
+  // T P T^T: T on every column, then on every row (a row is a vector with
+  // stride m in column-major storage). Exactly symmetric in exact
+  // arithmetic; the rounding is made symmetric by mirroring the lower triangle.
+  for (int j = 0; j < m_; ++j) ApplyT(P.col(j).data(), 1);
+  for (int i = 0; i < m_; ++i) ApplyT(P.data() + i, m_);
+  P.triangularView<Eigen::StrictlyUpper>() = P.transpose();
 }
 
 void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var, Pass* pass) const {
@@ -155,7 +154,6 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
   Vector a = Vector::Zero(m);
   Matrix Pstar = Matrix::Zero(m, m);
   Matrix Pinf = Matrix::Identity(m, m);
-  Matrix work(m, m);
   Vector Minf = Vector::Zero(m);
   Vector Mst = Vector::Zero(m);
   bool diffuse = true;
@@ -210,10 +208,10 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
         }
       }
       if (pass->store) pass->Mstar.insert(pass->Mstar.end(), Mst.data(), Mst.data() + m);
-      ApplyT(a.data());
-      Propagate(Pstar, work);
+      ApplyT(a.data(), 1);
+      Propagate(Pstar);
       Pstar.diagonal() += q;
-      Propagate(Pinf, work);
+      Propagate(Pinf);
       pass->diffuseSteps = t + 1;
       // Each diffuse update lowers the rank of P_inf by one, so after m of
       // them it is 0 in exact arithmetic; what is left is rounding (it can
@@ -242,8 +240,8 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
           failed = true;
         }
       }
-      ApplyT(a.data());
-      Propagate(Pstar, work);
+      ApplyT(a.data(), 1);
+      Propagate(Pstar);
       Pstar.diagonal() += q;
     }
     if (pass->store) pass->kind[t] = kind;
@@ -328,7 +326,7 @@ StructuralSmoothing StructuralModel::Smooth(const MaskedSeries& y,
   Vector alpha = r1;
   for (int t = 0; t < n; ++t) {
     if (t > 0) {
-      ApplyT(alpha.data());
+      ApplyT(alpha.data(), 1);
       alpha += q.cwiseProduct(rAfter.col(t - 1));
     }
     out.signal(t) = zsum(alpha);

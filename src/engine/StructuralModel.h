@@ -81,11 +81,12 @@ class StructuralModel {
  private:
   struct Pass;
   void Run(const MaskedSeries& y, const StructuralVariances& variances, Pass* pass) const;
-  // x := T x, and x := T^T x, for one state vector (or one column).
-  void ApplyT(double* x) const;
+  // x := T x for one state vector whose elements lie `stride` apart, and
+  // x := T^T x for a contiguous one. O(m).
+  void ApplyT(double* x, Eigen::Index stride) const;
   void ApplyTt(double* x) const;
-  // P := T P T^T for a symmetric P.
-  void Propagate(Matrix& P, Matrix& work) const;
+  // P := T P T^T for a symmetric P. O(m^2).
+  void Propagate(Matrix& P) const;
 
   StructuralSpec spec_;
   int m_ = 1;
