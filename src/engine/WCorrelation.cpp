@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -24,7 +25,10 @@ constexpr int kFftFromWindow = 24;
 // The FFT length is the power of two at least this many times L: long enough
 // that the 2 (L - 1) points each piece shares with its neighbours cost little,
 // short enough to stay in the cache.
-constexpr int kFftLengthPerWindow = 16;
+constexpr int kFftLengthPerWindow = 8;
+// The shortest FFT (unless the whole series is shorter): pieces of at least a
+// few thousand points keep the work per chunk well above its overhead.
+constexpr int kShortestFft = 4096;
 // Output points per chunk of the direct sums.
 constexpr int kDirectChunk = 4096;
 
@@ -242,37 +246,54 @@ WCorrelation::WCorrelation(const HankelTrajectory& trajectory, const Matrix& eig
   ProgressBracket bracket(progress, count);
   if (progress.cancelled()) throw WorkCancelled();
 
-  // Rounds of one chunk per core; the weighted products of a round's chunks
-  // are added in chunk order, whatever the number of cores.
+  // The chunks on all cores, taken in turn; the weighted products of each
+  // chunk are kept apart and added in chunk order, so that the sum does not
+  // depend on the number of cores. The calling thread (the team's first)
+  // reports the progress and asks whether to stop.
   const int total = chunks.chunks();
-  const int perRound = std::max(1, omp_get_max_threads());
-  std::vector<ComponentChunks::Workspace> workspaces;
-  for (int p = 0; p < perRound; ++p) workspaces.push_back(chunks.MakeWorkspace());
-  std::vector<Matrix> products(static_cast<size_t>(perRound));
-  Matrix gram = Matrix::Zero(count, count);
+  std::vector<Matrix> products(static_cast<size_t>(total));
+  std::atomic<int> done{0};
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
   int stepsDone = 0;
-  for (int first = 0; first < total; first += perRound) {
-    const int last = std::min(total, first + perRound) - 1;
-    std::exception_ptr failure;
-#pragma omp parallel for schedule(static, 1) if (last > first)
-    for (int c = first; c <= last; ++c) {
-      try {
-        const auto slot = static_cast<size_t>(c - first);
-        Matrix C(count, chunks.length(c));
-        chunks.Compute(c, workspaces[slot], C);
-        const Matrix weighted = C * w.segment(chunks.start(c), C.cols()).asDiagonal();
-        products[slot].noalias() = weighted * C.transpose();
-      } catch (...) {
+  auto fail = [&](std::exception_ptr e) {
 #pragma omp critical(vorel_wcorrelation_failure)
-        if (!failure) failure = std::current_exception();
+    if (!failure) failure = e;
+    stop = true;
+  };
+#pragma omp parallel if (total > 1)
+  {
+    std::optional<ComponentChunks::Workspace> ws;
+    Matrix C;
+#pragma omp for schedule(dynamic, 1)
+    for (int c = 0; c < total; ++c) {
+      if (stop) continue;
+      try {
+        if (!ws) ws.emplace(chunks.MakeWorkspace());
+        C.resize(count, chunks.length(c));
+        chunks.Compute(c, *ws, C);
+        const Matrix weighted = C * w.segment(chunks.start(c), C.cols()).asDiagonal();
+        products[static_cast<size_t>(c)].noalias() = weighted * C.transpose();
+      } catch (...) {
+        fail(std::current_exception());
+      }
+      ++done;
+      if (omp_get_thread_num() == 0) {
+        try {
+          const int target = static_cast<int>(static_cast<long long>(done) * count / total);
+          for (; stepsDone < target; ++stepsDone) progress.step();
+          if (progress.cancelled()) stop = true;
+        } catch (...) {
+          fail(std::current_exception());
+        }
       }
     }
-    if (failure) std::rethrow_exception(failure);
-    for (int c = first; c <= last; ++c) gram += products[static_cast<size_t>(c - first)];
-    const int target = static_cast<int>(static_cast<long long>(last + 1) * count / total);
-    for (; stepsDone < target; ++stepsDone) progress.step();
-    if (progress.cancelled()) throw WorkCancelled();
   }
+  if (failure) std::rethrow_exception(failure);
+  if (stop) throw WorkCancelled();
+  for (; stepsDone < count; ++stepsDone) progress.step();
+  Matrix gram = Matrix::Zero(count, count);
+  for (const Matrix& p : products) gram += p;
 
   norms_ = gram.diagonal().cwiseMax(0.0).cwiseSqrt();
   matrix_ = Matrix::Zero(count, count);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <string>
@@ -222,7 +223,7 @@ class RecordingProgress : public ProgressSink {
 
 TEST(WCorrelation, ReportsOneStepPerEigentripleAndStopsWhenCancelled) {
   SsaAnalysis a;
-  Decompose(a, Irregular(20000), 30);  // many pieces
+  Decompose(a, Irregular(100000), 30);  // about 25 pieces
   RecordingProgress progress;
   const WCorrelation w(a.trajectory, a.eigenvectors.values(), 12, progress);
   EXPECT_EQ(progress.from_, 0);
@@ -231,8 +232,13 @@ TEST(WCorrelation, ReportsOneStepPerEigentripleAndStopsWhenCancelled) {
   EXPECT_EQ(progress.shown_, 1);
   EXPECT_EQ(progress.hidden_, 1);
 
+  // On one thread the calling thread does every piece, so the stop is seen
+  // after the piece that made the third step.
+  const int threads = omp_get_max_threads();
+  omp_set_num_threads(1);
   RecordingProgress stopping(3);
   EXPECT_THROW(WCorrelation(a.trajectory, a.eigenvectors.values(), 12, stopping), WorkCancelled);
+  omp_set_num_threads(threads);
   EXPECT_GE(stopping.steps_, 3);
   EXPECT_LT(stopping.steps_, 12);
   EXPECT_EQ(stopping.hidden_, 1);
