@@ -1,6 +1,6 @@
 // Timings of the w-correlation matrix (k = 50 at L = 1,000 for N = 100,000
-// and 1,000,000) and of the elementary components by FFTs against direct sums
-// at small window lengths, where the crossover lies.
+// and 1,000,000, with 5% missing and complete) and of the elementary components by FFTs against
+// direct sums at small window lengths, where the crossover lies.
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +33,20 @@ void BM_WCorrelation(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WCorrelation)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same without missing values: no lagged vector is scaled, so the
+// correlation and the convolution are one filter.
+void BM_WCorrelationComplete(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int L = 1000, k = 50;
+  const HankelTrajectory trajectory(MakeGappySeries(n, 0.0), L);
+  const Matrix U = OrthonormalColumns(L, k);
+  for (auto _ : state) {
+    const WCorrelation w(trajectory, U, k);
+    benchmark::DoNotOptimize(w.matrix().data());
+  }
+}
+BENCHMARK(BM_WCorrelationComplete)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // k = 8 components at N = 100,000 by each method: the direct sums cost O(L)
 // per point, the FFTs O(log L); FftPays sets the crossover from these.

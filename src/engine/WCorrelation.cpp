@@ -68,9 +68,12 @@ class ComponentChunks {
         U_(U),
         weights_(WCorrelation::Weights(N_, L_)),
         scale_(K_) {
+    incompleteBefore_.assign(static_cast<size_t>(K_) + 1, 0);
     for (int j = 0; j < K_; ++j) {
       const int m = trajectory.fullValidCount(j);
       scale_(j) = (m < L_ && m > 0) ? static_cast<double>(L_) / m : 1.0;
+      incompleteBefore_[static_cast<size_t>(j) + 1] =
+          incompleteBefore_[static_cast<size_t>(j)] + (m < L_ ? 1 : 0);
     }
     if (useFft) {
       const long long single = static_cast<long long>(N_) + 2LL * L_ - 2;
@@ -140,6 +143,26 @@ class ComponentChunks {
     // p scaled and zero outside 0..K-1, over the local indices 0..T+L-2.
     const int pFrom = std::max(0, -g0);
     const int pTo = std::min(T + L_ - 2, K_ - 1 - g0);
+    if (g0 >= 0 && g0 + T + L_ - 2 <= K_ - 1 &&
+        incompleteBefore_[static_cast<size_t>(g0 + T + L_ - 1)] ==
+            incompleteBefore_[static_cast<size_t>(g0)]) {
+      // No lagged vector here is scaled or lies outside the trajectory: p
+      // needs no change, and correlation and convolution together are one
+      // filter by |u's spectrum|^2.
+      for (Eigen::Index i = 0; i < C.rows(); ++i) {
+        const RealFft::Buffer<Complex>& u = spectra_[static_cast<size_t>(i)];
+        for (int f = 0; f < S; ++f) {
+          ws.spectrum[static_cast<size_t>(f)] =
+              std::norm(u[static_cast<size_t>(f)]) * ws.pieceSpectrum[static_cast<size_t>(f)];
+        }
+        fft_->Backward(ws.spectrum, ws.product);
+        const double norm = 1.0 / static_cast<double>(F);
+        for (int n = 0; n < T; ++n) {
+          C(i, n) = ws.product[static_cast<size_t>(n + L_ - 1)] * norm / weights_(t0 + n);
+        }
+      }
+      return;
+    }
     const double norm = 1.0 / (static_cast<double>(F) * static_cast<double>(F));
     for (Eigen::Index i = 0; i < C.rows(); ++i) {
       const RealFft::Buffer<Complex>& u = spectra_[static_cast<size_t>(i)];
@@ -195,6 +218,8 @@ class ComponentChunks {
   const Matrix& U_;
   Vector weights_;
   Vector scale_;
+  // Number of incomplete lagged vectors among 0..j-1, at j.
+  std::vector<int> incompleteBefore_;
   int chunk_ = 1;
   std::optional<RealFft> fft_;
   std::vector<RealFft::Buffer<Complex>> spectra_;

@@ -102,6 +102,8 @@ std::vector<Case> Cases() {
       {"gap longer than L", 40, 5, longGap},
       {"gaps at both ends", 60, 30, {1, 2, 58, 59, 60}},
       {"several FFT pieces", 3000, 40, {5, 6, 7, 800, 1500, 1501, 2990}},
+      {"several complete FFT pieces", 20000, 40, {}},
+      {"one gap among complete FFT pieces", 20000, 40, {9000}},
       {"several direct chunks", 9000, 10, {1, 4500, 4501, 8999}},
       {"extreme magnitude", 50, 12, {7, 30}, 1e80},
   };
