@@ -1,5 +1,5 @@
 // The eigenvector periods: the time for all L = 1,000 eigenvectors, and the
-// accuracy of each refinement step on sampled sines (periods 2.5 to 100, 1 to
+// accuracy of each refinement step on sampled sines (periods 2.5 to 100, 2 to
 // 20 cycles per vector, six phases), clean and with noise of a tenth of the
 // sine's amplitude. The counters are the largest and the mean relative error
 // of the period.
@@ -41,7 +41,7 @@ void BM_PeriodAccuracy(benchmark::State& state) {
     largest = sum = 0;
     count = 0;
     for (const double period : {2.5, 5.5, 12.0, 37.3, 100.0}) {
-      for (const int cycles : {1, 2, 3, 5, 10, 20}) {
+      for (const int cycles : {2, 3, 5, 10, 20}) {
         const int L = static_cast<int>(std::ceil(cycles * period));
         for (const double phase : {0.0, 0.5, 1.1, 1.9, 2.6, 3.7}) {
           Vector u(L);

@@ -20,8 +20,10 @@ namespace {
 using Complex = RealFft::Complex;
 
 // From this window length on the FFTs beat the direct sums (measured by
-// BM_ElementaryComponents in the benchmarks; below it both take about as long).
-constexpr int kFftFromWindow = 24;
+// BM_ElementaryComponents in the benchmarks: at N = 100,000 the FFTs take
+// about as long for every L up to a few hundred, the direct sums grow with L
+// and tie with them below 8).
+constexpr int kFftFromWindow = 8;
 // The FFT length is the power of two at least this many times L: long enough
 // that the 2 (L - 1) points each piece shares with its neighbours cost little,
 // short enough to stay in the cache.
@@ -266,7 +268,7 @@ WCorrelation::WCorrelation(const HankelTrajectory& trajectory, const Matrix& eig
   }
   const Matrix U = eigenvectors.leftCols(count);
   const ComponentChunks chunks(trajectory, U, UseFft(method, L));
-  const Vector& w = chunks.weights();
+  const Vector rootWeights = chunks.weights().cwiseSqrt();
 
   ProgressBracket bracket(progress, count);
   if (progress.cancelled()) throw WorkCancelled();
@@ -297,8 +299,11 @@ WCorrelation::WCorrelation(const HankelTrajectory& trajectory, const Matrix& eig
         if (!ws) ws.emplace(chunks.MakeWorkspace());
         C.resize(count, chunks.length(c));
         chunks.Compute(c, *ws, C);
-        const Matrix weighted = C * w.segment(chunks.start(c), C.cols()).asDiagonal();
-        products[static_cast<size_t>(c)].noalias() = weighted * C.transpose();
+        // (C diag(sqrt w)) (C diag(sqrt w))^T, its lower half only.
+        C *= rootWeights.segment(chunks.start(c), C.cols()).asDiagonal();
+        Matrix& product = products[static_cast<size_t>(c)];
+        product.setZero(count, count);
+        product.selfadjointView<Eigen::Lower>().rankUpdate(C);
       } catch (...) {
         fail(std::current_exception());
       }
@@ -317,8 +322,9 @@ WCorrelation::WCorrelation(const HankelTrajectory& trajectory, const Matrix& eig
   if (failure) std::rethrow_exception(failure);
   if (stop) throw WorkCancelled();
   for (; stepsDone < count; ++stepsDone) progress.step();
-  Matrix gram = Matrix::Zero(count, count);
-  for (const Matrix& p : products) gram += p;
+  Matrix lower = Matrix::Zero(count, count);
+  for (const Matrix& p : products) lower += p;
+  const Matrix gram = lower.selfadjointView<Eigen::Lower>();
 
   norms_ = gram.diagonal().cwiseMax(0.0).cwiseSqrt();
   matrix_ = Matrix::Zero(count, count);
