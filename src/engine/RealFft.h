@@ -4,11 +4,11 @@
 //
 // FFTW's planner is not thread-safe while its execute functions are: plans
 // are made (and destroyed) under one process-wide lock, with FFTW_ESTIMATE
-// (no trial runs, so planning costs microseconds and the same size always
-// gets the same algorithm, whence the same rounding in every run), and kept
-// until the process ends. Transforms then run on any thread through the
-// new-array interface, on buffers that FFTW allocated (so aligned as the plan
-// expects).
+// (no trial runs: planning costs a few milliseconds at most, against seconds
+// for FFTW_MEASURE, whose faster plans gain little at the sizes used here,
+// and the same size always gets the same algorithm, whence the same
+// rounding in every run), and kept until the process ends. Transforms then run on any thread
+// through the new-array interface, on buffers that FFTW allocated (so aligned as the plan expects).
 
 #include <complex>
 #include <cstddef>
