@@ -130,8 +130,8 @@ TEST(HankelFastPaths, TrajectoryAndCovarianceMatchTheDenseProducts) {
         if (L < 64 || t <= 2 || t == L) thresholds.push_back(t);
       }
       for (const int t : thresholds) {
-        const std::string where =
-            std::string(c.name) + " L=" + std::to_string(L) + " threshold=" + std::to_string(t);
+        const std::string where = std::string(c.name) + " L=" + std::to_string(L) +
+                                  " threshold=" + std::to_string(t);
         try {
           a.SetThreshold(t);
         } catch (const ExceptionThresholdDeleteAllVectors&) {
@@ -182,16 +182,18 @@ TEST(HankelFastPaths, ReconstructionsMatchTheDenseWorkingMatrix) {
           a.SelectEigentriples(flags);
           const MaskedMatrix U = a.selectedEigenvectors;
           const std::string where = std::string(c.name) + " L=" + std::to_string(L) +
-                                    " method=" + std::to_string(method) + " r=" + std::to_string(r);
+                                    " method=" + std::to_string(method) +
+                                    " r=" + std::to_string(r);
 
           a.reconstructionMethod = kPrincipalComponents;
-          ExpectSameOutcome(
-              Attempt([&] {
-                a.Reconstruct();
-                return a.reconstructed.values();
-              }),
-              Attempt([&] { return reference::PcReconstruction(a.series, X, U).values(); }),
-              where + " pc");
+          ExpectSameOutcome(Attempt([&] {
+                              a.Reconstruct();
+                              return a.reconstructed.values();
+                            }),
+                            Attempt([&] {
+                              return reference::PcReconstruction(a.series, X, U).values();
+                            }),
+                            where + " pc");
 
           for (const int valid : {kPiProjector, kCnv}) {
             for (const Priority& priority : priorities) {

@@ -15,8 +15,7 @@ using test::MakeSeries;
 // A series without ties among its singular values.
 std::vector<double> Irregular(int n) {
   std::vector<double> x(static_cast<size_t>(n));
-  for (int t = 1; t <= n; ++t)
-    x[t - 1] = std::sin(0.7 * t) + 0.3 * std::cos(0.11 * t * t) + 0.05 * t;
+  for (int t = 1; t <= n; ++t) x[t - 1] = std::sin(0.7 * t) + 0.3 * std::cos(0.11 * t * t) + 0.05 * t;
   return x;
 }
 
@@ -77,7 +76,8 @@ TEST(PcReconstruction, LeadingEigentriplesGiveTheRankRApproximation) {
     // Independent: truncated SVD of the trajectory matrix, then diagonal averaging.
     const Matrix X = reference::Materialize(a.trajectory).values();
     Eigen::JacobiSVD<Matrix> svd(X, Eigen::ComputeThinU | Eigen::ComputeThinV);
-    const Matrix Xr = svd.matrixU().leftCols(c.r) * svd.singularValues().head(c.r).asDiagonal() *
+    const Matrix Xr = svd.matrixU().leftCols(c.r) *
+                      svd.singularValues().head(c.r).asDiagonal() *
                       svd.matrixV().leftCols(c.r).transpose();
     const std::vector<double> expected = DiagonalAverage(Xr);
     for (int t = 1; t <= c.N; ++t) {
@@ -148,7 +148,8 @@ TEST(Hankelize, AveragesAntiDiagonalsInBothShapes) {
     const MaskedMatrix before = m;
     Reconstructor::Hankelize(m);
     for (int i = 1; i <= m.rows(); ++i)
-      for (int j = 1; j <= m.cols(); ++j) EXPECT_NEAR(m.value(i, j), expected[i + j - 2], 1e-15);
+      for (int j = 1; j <= m.cols(); ++j)
+        EXPECT_NEAR(m.value(i, j), expected[i + j - 2], 1e-15);
     MaskedSeries out, direct;
     Reconstructor::ToSeries(m, out);
     ASSERT_EQ(out.length(), m.rows() + m.cols() - 1);
