@@ -57,6 +57,18 @@ VOREL_DEFINE_EXCEPTION(ExceptionEigenDecomposition,
                        "Attention!\nThe eigen-decomposition of the covariance matrix failed (the "
                        "matrix holds values that are not finite or the solver did not converge).")
 
+// Parameters of the w-correlations and the forecast.
+VOREL_DEFINE_EXCEPTION(ExceptionWCorrelationCount,
+                       "Attention!\nThe number of eigentriples of the w-correlation matrix must lie "
+                       "between 1 and the window length.")
+VOREL_DEFINE_EXCEPTION(ExceptionForecastSteps,
+                       "Attention!\nThe number of forecast steps must be at least 1.")
+VOREL_DEFINE_EXCEPTION(ExceptionIntervalLevel,
+                       "Attention!\nThe level of the prediction interval must lie strictly between "
+                       "0 and 100 %.")
+VOREL_DEFINE_EXCEPTION(ExceptionBootstrapCount,
+                       "Attention!\nThe number of bootstrap series must be at least 2.")
+
 #undef VOREL_DEFINE_EXCEPTION
 
 // An analysis whose working memory cannot fit in what the process may still

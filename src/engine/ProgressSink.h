@@ -1,10 +1,16 @@
 #pragma once
 
+#include <exception>
+
 namespace vorel {
 
 // Where a long engine computation reports its progress: begin(from, to) sets
 // the range, step() advances by one, show() and hide() bracket the
 // computation. Every operation does nothing by default.
+//
+// cancelled() is how the user stops long work: a computation that offers it
+// asks after each step and, once it answers true, leaves by throwing
+// WorkCancelled with its inputs untouched.
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
@@ -12,9 +18,17 @@ class ProgressSink {
   virtual void step() {}
   virtual void show() {}
   virtual void hide() {}
+  virtual bool cancelled() const { return false; }
 };
 
 // A sink that ignores everything.
 class NullProgress final : public ProgressSink {};
+
+// Raised by a computation stopped through ProgressSink::cancelled(). Not an
+// AbstractException: a stop the user asked for is no failure to show.
+class WorkCancelled : public std::exception {
+ public:
+  const char* what() const noexcept override { return "The computation was cancelled."; }
+};
 
 }  // namespace vorel

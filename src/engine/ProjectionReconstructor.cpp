@@ -146,11 +146,14 @@ void ProjectionReconstructor::SimultaneousFilling(MaskedSeries& x) const {
 }
 
 MaskedSeries ProjectionReconstructor::ForecastCoefficients(int k) const {
-  const MaskedMatrix& U = selectedEigenvectors_;
-  const int L = U.rows();
-  const int r = U.cols();
+  return ForecastCoefficients(selectedEigenvectors_.values(), k);
+}
+
+MaskedSeries ProjectionReconstructor::ForecastCoefficients(const Matrix& U, int k) {
+  const int L = static_cast<int>(U.rows());
+  const int r = static_cast<int>(U.cols());
   double nu2 = 0.0;
-  for (int c = 1; c <= r; ++c) nu2 += U.value(k, c) * U.value(k, c);
+  for (int c = 0; c < r; ++c) nu2 += U(k - 1, c) * U(k - 1, c);
   // With all L eigentriples every row of U has unit length; rounding must not
   // turn that into huge coefficients.
   if (nu2 == 1.0 || r >= L) throw ExceptionForecasting();
@@ -158,7 +161,7 @@ MaskedSeries ProjectionReconstructor::ForecastCoefficients(int k) const {
   const double q = 1.0 / (1.0 - nu2);
   auto rowProduct = [&](int i) {
     double sum = 0.0;
-    for (int c = 1; c <= r; ++c) sum += U.value(i, c) * U.value(k, c);
+    for (int c = 0; c < r; ++c) sum += U(i - 1, c) * U(k - 1, c);
     return sum;
   };
   for (int j = 1; j <= k - 1; ++j) R.value(j) = q * rowProduct(j);

@@ -63,6 +63,9 @@ class ProjectionReconstructor : public Reconstructor {
   // which it is in exact arithmetic whenever all L eigentriples are selected.
   // O(L r).
   MaskedSeries ForecastCoefficients(int k) const;
+  // The same coefficients for any L x r matrix U of orthonormal columns (the
+  // recurrent and vector forecasts use them too).
+  static MaskedSeries ForecastCoefficients(const Matrix& U, int k);
 
   // Diagonal averaging of every maximal run of complete columns (K >= L) or of
   // complete rows (K < L) of m on its own; the rest is not changed. O(L K).
