@@ -165,6 +165,11 @@ LeadingEigenStep::Result LeadingEigenStep::Compute(const CovarianceProduct& prod
   return Dense(symmetric, k, trace);
 }
 
-bool LeadingEigenStep::IterativePays(int L, int k) { return L > 1000 && 4 * k < L; }
+// Measured with dsyevd beside the Lanczos method on the "<<SVD>>" covariance of
+// a gappy series (bench/LeadingEigenBench.cpp): the iterative solver is the
+// faster from k = 10 at L = 500, k = 50 at L = 1,000 and k = 100 at L =
+// 2,000, and the full decomposition at k = 50 of 500 and k = 100 of 1,000,
+// where the Lanczos basis is a large part of L and restarts multiply.
+bool LeadingEigenStep::IterativePays(int L, int k) { return L >= 500 && 20 * k <= L; }
 
 }  // namespace vorel

@@ -46,9 +46,11 @@ class LeadingEigenStep {
   // faster than the full decomposition for k eigenpairs of L.
   static bool IterativePays(int L, int k);
   // How many eigenpairs an analysis computes by default: all of them up to
-  // L = kAllUpTo, else the leading kDefaultCount.
+  // L = kAllUpTo (the full decomposition takes well under a second there),
+  // else the leading kDefaultCount, about six products of the matrix each (see
+  // bench/LeadingEigenBench.cpp for the measurements behind both numbers).
   static constexpr int kAllUpTo = 1000;
-  static constexpr int kDefaultCount = 100;
+  static constexpr int kDefaultCount = 50;
   static int DefaultCount(int L) { return L <= kAllUpTo ? L : kDefaultCount; }
 };
 
