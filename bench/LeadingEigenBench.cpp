@@ -79,7 +79,10 @@ void BM_CrossoverFull(benchmark::State& state) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_CrossoverFull)
-    ->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(3000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrossoverFull)->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -148,7 +151,8 @@ BENCHMARK_CAPTURE(BM_Analysis, StoredSvd, Road::kStoredSvd)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Analysis, StoredSvdFull, Road::kStoredSvd)
-    ->Args({5000, 0})->Args({10000, 0})
+    ->Args({5000, 0})
+    ->Args({10000, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Analysis, StoredToeplitz, Road::kStoredToeplitz)
@@ -180,9 +184,15 @@ void BM_BuildStored(benchmark::State& state, Road road) {
   state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK_CAPTURE(BM_BuildStored, Svd, Road::kStoredSvd)
-    ->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BuildStored, Toeplitz, Road::kStoredToeplitz)
-    ->Arg(5000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // One product of each kind, for the cost per Lanczos step.
 void BM_OneProduct(benchmark::State& state, Road road) {
@@ -203,9 +213,15 @@ void BM_OneProduct(benchmark::State& state, Road road) {
   }
 }
 BENCHMARK_CAPTURE(BM_OneProduct, Svd, Road::kProductSvd)
-    ->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OneProduct, Toeplitz, Road::kProductToeplitz)
-    ->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vorel::bench

@@ -28,9 +28,8 @@ constexpr int kLines = 10000000;
 class BenchFile {
  public:
   BenchFile(bool decimalComma) {
-    path_ = fs::temp_directory_path() /
-            ("vorel-reader-bench-" + std::to_string(::getpid()) + (decimalComma ? "-comma" : "") +
-             ".txt");
+    path_ = fs::temp_directory_path() / ("vorel-reader-bench-" + std::to_string(::getpid()) +
+                                         (decimalComma ? "-comma" : "") + ".txt");
     const MaskedSeries s = MakeGappySeries(kLines);
     std::ofstream out(path_, std::ios::binary);
     out << (decimalComma ? "x;y\n" : "x\n");

@@ -1,9 +1,9 @@
 #include "engine/LeadingEigenStep.h"
 
-#include <cblas.h>
-
 #include <Spectra/SymEigsSolver.h>
 #include <Spectra/Util/SimpleRandom.h>
+#include <cblas.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -51,8 +51,8 @@ class ShiftedOperator {
 };
 
 // An estimate of the largest eigenvalue magnitude (from below) by a few power
-// steps from a fixed start; at least |trace| / L. 0 for the zero matrix (then
-// exactly, so that its eigenvalues come out as exact zeros).
+// steps from a fixed start; at least |trace| / L. 0 when the matrix maps the
+// start to zero (the zero matrix).
 double ScaleEstimate(const Apply& apply, int L, double trace, int& products) {
   Spectra::SimpleRandom<double> random(7);
   Vector v = random.random_vec(L);
@@ -84,8 +84,8 @@ bool Lanczos(const Apply& apply, int L, int k, double trace, LeadingEigenStep::R
   try {
     Spectra::SymEigsSolver<ShiftedOperator> solver(op, k, ncv);
     solver.init();
-    const Eigen::Index converged = solver.compute(
-        Spectra::SortRule::LargestAlge, kMaxRestarts, kTolerance, Spectra::SortRule::LargestAlge);
+    const Eigen::Index converged = solver.compute(Spectra::SortRule::LargestAlge, kMaxRestarts,
+                                                  kTolerance, Spectra::SortRule::LargestAlge);
     if (solver.info() != Spectra::CompInfo::Successful || converged < k) return false;
     result.values = solver.eigenvalues().array() - shift;
     result.vectors = solver.eigenvectors();
@@ -128,8 +128,8 @@ LeadingEigenStep::Result LeadingEigenStep::Compute(const Matrix& symmetric, int 
     throw ExceptionEigenDecomposition();
   }
   const double trace = symmetric.trace();
-  const bool iterative = solver == Solver::kIterative ||
-                         (solver == Solver::kChoose && IterativePays(L, k));
+  const bool iterative =
+      solver == Solver::kIterative || (solver == Solver::kChoose && IterativePays(L, k));
   if (k < L && L >= 3 && iterative) {
     // The lower triangle, by OpenBLAS on every core.
     const Apply apply = [&](const double* x, double* y) {

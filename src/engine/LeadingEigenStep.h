@@ -14,9 +14,9 @@ namespace vorel {
 class LeadingEigenStep {
  public:
   struct Result {
-    Vector values;        // the k largest eigenvalues, decreasing (negative ones as found)
-    Matrix vectors;       // L x k, unit columns, oriented as EigenStep::Orient leaves them
-    double trace = 0.0;   // the sum of all L eigenvalues
+    Vector values;           // the k largest eigenvalues, decreasing (negative ones as found)
+    Matrix vectors;          // L x k, unit columns, oriented as EigenStep::Orient leaves them
+    double trace = 0.0;      // the sum of all L eigenvalues
     bool iterative = false;  // false: the full decomposition gave them
     int products = 0;        // matrix-vector products the iterative solver took
   };

@@ -25,7 +25,8 @@ SvdCovarianceProduct::SvdCovarianceProduct(const HankelTrajectory& keptTrajector
   std::vector<int> keptUpTo(static_cast<size_t>(K_) + 1, 0);  // kept columns < j
   {
     std::vector<unsigned char> kept(static_cast<size_t>(K_), 0);
-    for (const ColumnRun& run : runs_) std::fill(kept.begin() + run.first, kept.begin() + run.last + 1, 1);
+    for (const ColumnRun& run : runs_)
+      std::fill(kept.begin() + run.first, kept.begin() + run.last + 1, 1);
     for (int j = 0; j < K_; ++j) keptUpTo[j + 1] = keptUpTo[j] + kept[j];
   }
   double trace = 0.0;

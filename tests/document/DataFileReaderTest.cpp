@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         // One sign at most, then a digit or a point with a digit, make a number.
         Case("SignForms", "v\n+-5\n-+5\n+.5\n-.\n+.\n--1\n+0.25e1\n-5e-1x\n", kSpaceTab, "nan",
              {"v"}, {{0}, {0}, {0.5}, {0}, {0}, {0}, {2.5}, {-0.5}}),
-        Case("SubnormalAndLargestDouble", "v\n4.9e-324\n1.7976931348623157e308\n", kSpaceTab,
-             "nan", {"v"}, {{4.9e-324}, {1.7976931348623157e308}}),
+        Case("SubnormalAndLargestDouble", "v\n4.9e-324\n1.7976931348623157e308\n", kSpaceTab, "nan",
+             {"v"}, {{4.9e-324}, {1.7976931348623157e308}}),
         // A number, or the missing-value code, in the first line makes it data.
         Case("NegativeFirstValueIsData", "-2.5\n1\n", kSpaceTab, "nan", kS1, {{-2.5}, {1}}),
         Case("PointFirstValueIsData", ".5\n1\n", kSpaceTab, "nan", kS1, {{0.5}, {1}}),

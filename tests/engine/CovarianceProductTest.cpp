@@ -41,7 +41,8 @@ Vector RandomVector(int L, unsigned seed) {
 }
 
 // ||y - C v|| within 1e-12 of || |C| |v| ||, the size of the terms summed.
-void ExpectProduct(const CovarianceProduct& product, const Matrix& dense, const std::string& where) {
+void ExpectProduct(const CovarianceProduct& product, const Matrix& dense,
+                   const std::string& where) {
   const int L = static_cast<int>(dense.rows());
   ASSERT_EQ(product.rows(), L) << where;
   for (unsigned seed : {1u, 2u}) {
@@ -144,10 +145,11 @@ TEST(CovarianceProducts, UseTheSeriesAsTheViewScalesIt) {
   ExpectProduct(toeplitz, reference::ToeplitzCovariance(one, 12) * (factor * factor), "Toeplitz");
   const HankelTrajectory kept = view.Keep(12);
   const SvdCovarianceProduct svd(kept);
-  ExpectProduct(svd,
-                reference::SvdCovariance(reference::Materialize(HankelTrajectory(one, 12).Keep(12))) *
-                    (factor * factor),
-                "SVD");
+  ExpectProduct(
+      svd,
+      reference::SvdCovariance(reference::Materialize(HankelTrajectory(one, 12).Keep(12))) *
+          (factor * factor),
+      "SVD");
 }
 
 TEST(CovarianceProducts, LeadingEigenpairsOverTheProductsMatchTheFullDecomposition) {
@@ -163,8 +165,9 @@ TEST(CovarianceProducts, LeadingEigenpairsOverTheProductsMatchTheFullDecompositi
     for (const int k : {1, 6, 20}) {
       for (const auto& [name, product, dense] :
            {std::tuple<const char*, const CovarianceProduct*, const Matrix*>{"Toeplitz", &toeplitz,
-                                                                               &denseToeplitz},
-            std::tuple<const char*, const CovarianceProduct*, const Matrix*>{"SVD", &svd, &denseSvd}}) {
+                                                                             &denseToeplitz},
+            std::tuple<const char*, const CovarianceProduct*, const Matrix*>{"SVD", &svd,
+                                                                             &denseSvd}}) {
         const std::string where =
             std::string(name) + " L=" + std::to_string(L) + " k=" + std::to_string(k);
         const LeadingEigenStep::Result r = LeadingEigenStep::Compute(*product, k);
@@ -173,7 +176,8 @@ TEST(CovarianceProducts, LeadingEigenpairsOverTheProductsMatchTheFullDecompositi
         const double largest = full.values.cwiseAbs().maxCoeff();
         EXPECT_NEAR(r.trace, full.values.sum(), 1e-12 * largest * L) << where;
         for (int i = 0; i < k; ++i) {
-          EXPECT_NEAR(r.values(i), full.values(i), 1e-9 * std::abs(full.values(i)) + 1e-12 * largest)
+          EXPECT_NEAR(r.values(i), full.values(i),
+                      1e-9 * std::abs(full.values(i)) + 1e-12 * largest)
               << where << " eigenvalue " << i + 1;
         }
         // Every computed vector lies in the span of the full decomposition's
@@ -184,9 +188,11 @@ TEST(CovarianceProducts, LeadingEigenpairsOverTheProductsMatchTheFullDecompositi
             if (std::abs(full.values(j) - r.values(i)) <= 1e-3 * largest) near.push_back(j);
           }
           Matrix basis(L, static_cast<Eigen::Index>(near.size()));
-          for (size_t c = 0; c < near.size(); ++c) basis.col(static_cast<Eigen::Index>(c)) = full.vectors.col(near[c]);
+          for (size_t c = 0; c < near.size(); ++c)
+            basis.col(static_cast<Eigen::Index>(c)) = full.vectors.col(near[c]);
           const Vector v = r.vectors.col(i);
-          EXPECT_LT((v - basis * (basis.transpose() * v)).norm(), 1e-9) << where << " vector " << i + 1;
+          EXPECT_LT((v - basis * (basis.transpose() * v)).norm(), 1e-9)
+              << where << " vector " << i + 1;
           if (near.size() == 1) {
             EXPECT_LT((v - basis.col(0)).norm(), 1e-9) << where << " sign";
           }
@@ -202,7 +208,8 @@ TEST(CovarianceProducts, AllEigenpairsOverAProductFormTheMatrix) {
   const ToeplitzCovarianceProduct product(view);
   const LeadingEigenStep::Result r = LeadingEigenStep::Compute(product, 8);
   EXPECT_FALSE(r.iterative);
-  const EigenStep::Result full = EigenStep::DecomposeDescending(reference::ToeplitzCovariance(series, 8));
+  const EigenStep::Result full =
+      EigenStep::DecomposeDescending(reference::ToeplitzCovariance(series, 8));
   EXPECT_LE((r.values - full.values).cwiseAbs().maxCoeff(), 1e-12 * full.values(0));
   EXPECT_LE((r.vectors - full.vectors).cwiseAbs().maxCoeff(), 1e-9);
 }

@@ -180,9 +180,9 @@ TEST(ExtremeValues, SeriesWhoseSquaresOverflowAreAnalysedAsAtScaleOne) {
                 .reconstruction(method, kCnv, at[k].missingEntriesPriority)
                 .compute();
           }
-          const std::string where = "L=" + std::to_string(c.L) + " scale " +
-                                    std::to_string(std::log10(scale)) + " covariance " +
-                                    std::to_string(covariance) + " method " + std::to_string(method);
+          const std::string where =
+              "L=" + std::to_string(c.L) + " scale " + std::to_string(std::log10(scale)) +
+              " covariance " + std::to_string(covariance) + " method " + std::to_string(method);
           const double largest = at[0].eigenvalues.value(1);
           const double beyond = std::numeric_limits<double>::max() / scale / scale;
           for (int i = 1; i <= c.L; ++i) {

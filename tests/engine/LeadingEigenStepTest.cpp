@@ -143,8 +143,8 @@ TEST(LeadingEigenStep, CovariancesOfSeriesMatchTheFullDecomposition) {
     double noise;
   };
   const Case cases[] = {
-      {600, 120, 0, 0, 10, 0.3},  {600, 120, 6, 0, 10, 0.3},  {600, 120, 6, 2, 25, 0.3},
-      {400, 200, 4, 200, 6, 0.5}, {900, 301, 0, 0, 40, 1.0},  {300, 60, 0, 0, 5, 0.0},
+      {600, 120, 0, 0, 10, 0.3},  {600, 120, 6, 0, 10, 0.3}, {600, 120, 6, 2, 25, 0.3},
+      {400, 200, 4, 200, 6, 0.5}, {900, 301, 0, 0, 40, 1.0}, {300, 60, 0, 0, 5, 0.0},
   };
   for (const Case& c : cases) {
     const MaskedSeries series = SeriesWithNoise(c.n, c.noise, 11u * c.n + c.L, c.gaps);
@@ -185,9 +185,9 @@ TEST(LeadingEigenStep, RefusesWhatItCannotDecompose) {
 
 TEST(EigenStepOrient, FirstElementOfAtLeastHalfTheLargestMagnitudeIsPositive) {
   Matrix v(4, 3);
-  v.col(0) << 0.1, -0.2, 0.5, 0.2;   // |-0.2| < half of 0.5: 0.5 decides, stays
-  v.col(1) << 0.1, -0.3, 0.6, 0.2;   // |-0.3| = half of 0.6: it decides, flips
-  v.col(2) << -0.5, 0.0, 0.0, 0.5;   // equal magnitudes: the first decides, flips
+  v.col(0) << 0.1, -0.2, 0.5, 0.2;  // |-0.2| < half of 0.5: 0.5 decides, stays
+  v.col(1) << 0.1, -0.3, 0.6, 0.2;  // |-0.3| = half of 0.6: it decides, flips
+  v.col(2) << -0.5, 0.0, 0.0, 0.5;  // equal magnitudes: the first decides, flips
   Matrix expected = v;
   expected.col(1) *= -1.0;
   expected.col(2) *= -1.0;
@@ -195,7 +195,8 @@ TEST(EigenStepOrient, FirstElementOfAtLeastHalfTheLargestMagnitudeIsPositive) {
   EXPECT_EQ(v, expected);
 
   // The full decomposition leaves its vectors so.
-  const EigenStep::Result r = EigenStep::DecomposeDescending(WithSpectrum(Vector::LinSpaced(9, 9, 1), 3));
+  const EigenStep::Result r =
+      EigenStep::DecomposeDescending(WithSpectrum(Vector::LinSpaced(9, 9, 1), 3));
   Matrix oriented = r.vectors;
   EigenStep::Orient(oriented);
   EXPECT_EQ(oriented, r.vectors);
