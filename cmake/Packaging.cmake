@@ -39,10 +39,12 @@ set(CPACK_PACKAGE_NAME vorel)
 set(CPACK_PACKAGE_VENDOR "Brelta")
 set(CPACK_PACKAGE_CONTACT "Vorel developers <vorel@brelta.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Singular Spectrum Analysis of time series with gaps")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Vorel fills the gaps of a time series by Singular Spectrum Analysis: a desktop program that\n"
-    "shows every step of the analysis as a page of graphs, and vorel-batch, a command-line tool on\n"
-    "the same engine for scripts.")
+# One string: several quoted arguments to set() would make a list, whose ';'
+# separators would stand at the start of the description's lines.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Vorel fills the gaps of a time series by Singular Spectrum Analysis: a desktop program that\n"
+       "shows every step of the analysis as a page of graphs, and vorel-batch, a command-line tool on\n"
+       "the same engine for scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -6,7 +6,10 @@ set -euo pipefail
 packages=(
   cmake g++ make ninja-build pkg-config
   libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  liblapacke-dev libopenblas-dev libfftw3-dev
+  liblapacke-dev libopenblas-dev
+  # the leading eigentriples (Spectra); FFTs for w-correlations, periods and
+  # the covariance products (FFTW)
+  libspectra-dev libfftw3-dev
   nlohmann-json3-dev libcli11-dev
   # the maximum-likelihood fit of the state-space fill
   libnlopt-dev

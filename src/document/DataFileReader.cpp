@@ -10,10 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <istream>
 #include <limits>
 #include <memory>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -49,24 +47,20 @@ bool IsCommentLine(std::string_view line) {
 class FieldRules {
  public:
   explicit FieldRules(const InputFormat& format)
-      : format_(format), decimalComma_(format.decimal == kDecimalComma) {}
+      : format_(format), decimalComma_(format.decimal == kDecimalComma) {
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      if (IsActiveUncached(ch)) {
+        class_[c] = kActive;
+      } else if (IsDelimiterChar(ch) && !(ch == ',' && decimalComma_)) {
+        class_[c] = kInactiveDelimiter;
+      }
+    }
+  }
 
   // True for a character that separates fields under this format. The comma is never a
   // delimiter while it is the decimal separator.
-  bool IsActive(char c) const {
-    switch (c) {
-      case ';':
-        return format_.delimSemicolon;
-      case ' ':
-        return format_.delimSpace;
-      case '\t':
-        return format_.delimTab;
-      case ',':
-        return format_.delimComma && !decimalComma_;
-      default:
-        return false;
-    }
-  }
+  bool IsActive(char c) const { return Class(c) == kActive; }
   // The decimal separator of the file.
   char separator() const { return decimalComma_ ? ',' : '.'; }
   // The other one of '.' and ',', which must not appear inside a field.
@@ -76,25 +70,29 @@ class FieldRules {
   // ends first. A delimiter character that is not active there is a reading failure; under
   // the decimal comma a ',' is no delimiter at all and begins the field.
   bool SkipToField(std::string_view line, std::size_t& pos) const {
-    while (pos < line.size() && IsDelimiterChar(line[pos])) {
-      const char c = line[pos];
-      if (IsActive(c)) {
-        ++pos;
-      } else if (c == ',' && decimalComma_) {
-        break;
-      } else {
-        FailReading();
-      }
+    while (pos < line.size()) {
+      const unsigned char k = Class(line[pos]);
+      if (k == kOther) return true;
+      if (k == kInactiveDelimiter) FailReading();
+      ++pos;
     }
-    return pos < line.size();
+    return false;
   }
 
   // The field that begins at pos: characters up to the next active delimiter or the end of
   // the line. pos moves to the end of the field.
   std::string_view TakeField(std::string_view line, std::size_t& pos) const {
     const std::size_t begin = pos;
-    while (pos < line.size() && !IsActive(line[pos])) ++pos;
+    while (pos < line.size() && Class(line[pos]) != kActive) ++pos;
     return line.substr(begin, pos - begin);
+  }
+
+  // True when the line holds a field: a character that is not an active delimiter.
+  bool HasField(std::string_view line) const {
+    for (const char c : line) {
+      if (Class(c) != kActive) return true;
+    }
+    return false;
   }
 
   // Number of fields: maximal runs of characters that are not active delimiters.
@@ -133,8 +131,28 @@ class FieldRules {
   }
 
  private:
+  // What a character is between fields: part of a field, an active delimiter, or one of the
+  // four delimiter characters that this format leaves inactive (a reading failure there).
+  enum : unsigned char { kOther = 0, kActive = 1, kInactiveDelimiter = 2 };
+  unsigned char Class(char c) const { return class_[static_cast<unsigned char>(c)]; }
+  bool IsActiveUncached(char c) const {
+    switch (c) {
+      case ';':
+        return format_.delimSemicolon;
+      case ' ':
+        return format_.delimSpace;
+      case '\t':
+        return format_.delimTab;
+      case ',':
+        return format_.delimComma && !decimalComma_;
+      default:
+        return false;
+    }
+  }
+
   InputFormat format_;
   bool decimalComma_;
+  unsigned char class_[256] = {};
 };
 
 // The decimal exponent of the leading digit of a number written as mantissa digits (with at
@@ -230,27 +248,57 @@ bool ReadHeaderNames(std::string_view line, const std::string& mvCode, const Fie
   return true;
 }
 
-// The text of a data field as the number conversion reads it: the file's decimal separator
-// becomes '.'. The last character of the line is taken as it stands.
-std::string CollectField(std::string_view field, bool endsLine, const FieldRules& rules) {
-  std::string text;
-  text.reserve(field.size());
+// The number at the start of text, as ConvertNumber reads it, by one call of the conversion in
+// the common case: a sign (at most one), then a digit or a point, begin a number whose longest
+// prefix std::from_chars takes is the number the rule reads (from_chars takes no '+', no
+// hexadecimal form and, after the check of the first character, no infinity or not-a-number).
+// Beyond the range of doubles the rule's own walk decides between a failure and 0.
+double ReadNumber(std::string_view text, bool* numberless) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const char* start = first;  // where from_chars begins: after a '+', at a '-'
+  const char* body = first;   // after the sign
+  if (body < last && (*body == '+' || *body == '-')) {
+    if (*body == '+') ++start;
+    ++body;
+  }
+  if (body == last || !(IsDigit(*body) || *body == '.')) {
+    *numberless = true;
+    return 0.0;
+  }
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(start, last, value, std::chars_format::general);
+  if (r.ec == std::errc()) return value;
+  if (r.ec == std::errc::invalid_argument) {  // a point without a digit
+    *numberless = true;
+    return 0.0;
+  }
+  return ConvertNumber(text, numberless);
+}
+
+// The text of a data field as the number conversion reads it, written to out (room for
+// kMaxFieldLength characters): the file's decimal separator becomes '.'. The last character
+// of the line is taken as it stands. Returns the length.
+std::size_t CollectField(std::string_view field, bool endsLine, const FieldRules& rules,
+                         char* out) {
+  const char separator = rules.separator();
+  const char foreign = rules.foreign();
+  const std::size_t n = field.size();
+  const std::size_t checked = endsLine ? n - 1 : n;  // the last character of the line is not
   bool seenSeparator = false;
-  for (std::size_t k = 0; k < field.size(); ++k) {
+  for (std::size_t k = 0; k < checked; ++k) {
     const char c = field[k];
-    if (endsLine && k + 1 == field.size()) {
-      text.push_back(c);
-    } else if (c == rules.foreign()) {
-      FailReading();
-    } else if (c == rules.separator()) {
+    if (c == foreign) FailReading();
+    if (c == separator) {
       if (seenSeparator) FailReading();
       seenSeparator = true;
-      text.push_back('.');
+      out[k] = '.';
     } else {
-      text.push_back(c);
+      out[k] = c;
     }
   }
-  return text;
+  if (checked < n) out[checked] = field[checked];
+  return n;
 }
 
 // Reads one data line (line number lineNumber of the file) into row `row` of table; the line
@@ -258,6 +306,7 @@ std::string CollectField(std::string_view field, bool endsLine, const FieldRules
 void ReadRow(std::string_view line, long long lineNumber, int row, int fields,
              const std::string& mvCode, const FieldRules& rules, MaskedMatrix& table,
              DataFileNotes* notes) {
+  char text[kMaxFieldLength];
   std::size_t pos = 0;
   int column = 0;
   while (rules.SkipToField(line, pos)) {
@@ -269,9 +318,9 @@ void ReadRow(std::string_view line, long long lineNumber, int row, int fields,
       table.set(row, column, 0.0, false);
       continue;
     }
-    const std::string text = CollectField(field, pos == line.size(), rules);
+    const std::size_t length = CollectField(field, pos == line.size(), rules, text);
     bool numberless = false;
-    table.set(row, column, ConvertNumber(text, &numberless), true);
+    table.set(row, column, ReadNumber(std::string_view(text, length), &numberless), true);
     if (numberless && notes != nullptr) {
       if (notes->numberless.empty()) notes->numberless.resize(static_cast<std::size_t>(fields));
       DataFileNotes::Numberless& n = notes->numberless[static_cast<std::size_t>(column - 1)];
@@ -333,43 +382,6 @@ class Descriptor {
   bool owned_;
 };
 
-// Reads a file descriptor from the offset where it began, and goes back there on a seek to 0.
-// A failed read ends the data and is remembered.
-class DescriptorBuffer : public std::streambuf {
- public:
-  DescriptorBuffer(int fd, off_t begin) : fd_(fd), begin_(begin), buffer_(kBufferSize) {}
-  bool failed() const { return failed_; }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    ssize_t n = 0;
-    do {
-      n = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) {
-      if (n < 0) failed_ = true;
-      return traits_type::eof();
-    }
-    setg(buffer_.data(), buffer_.data(), buffer_.data() + n);
-    return traits_type::to_int_type(*gptr());
-  }
-  pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
-    if (::lseek(fd_, begin_ + static_cast<off_t>(pos), SEEK_SET) < 0) {
-      return pos_type(off_type(-1));
-    }
-    setg(buffer_.data(), buffer_.data(), buffer_.data());
-    return pos;
-  }
-
- private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
-  int fd_;
-  off_t begin_;
-  std::vector<char> buffer_;
-  bool failed_ = false;
-};
-
 // Copies everything that fd gives, up to its end, to a new file of the temporary folder
 // ($TMPDIR, else /tmp) that has no name (or loses it at once where the file system cannot make such
 // files), so that no ending of the process leaves it behind. Returns the copy, positioned at its
@@ -408,7 +420,9 @@ int CopyToTemporaryFile(int fd, const DataSource& source) {
 
 // The lines of the data, one at a time, as often as needed. A regular file is read from the
 // disk at each pass, from where its descriptor stood; anything else (a pipe, a terminal, a
-// device) is read once into a temporary file of its own, and that is read at each pass.
+// device) is read once into a temporary file of its own, and that is read at each pass. The
+// data are read in blocks into one buffer and each line is handed out in place; the buffer
+// grows only to hold a line longer than itself.
 class LineReader {
  public:
   // Reads the file at path.
@@ -428,60 +442,105 @@ class LineReader {
 
   // Back to the first line.
   void Rewind() {
-    in_->clear();
-    in_->seekg(0);
-    if (!*in_) source_.FailOpen();
+    if (::lseek(read_->get(), begin_, SEEK_SET) < 0) source_.FailOpen();
+    next_ = end_ = 0;
+    atEnd_ = false;
     number_ = 0;
   }
 
-  // The next line, without its LF and a CR before it; false at the end of the file (a final
-  // line without a line break is a line; the empty text after a final line break is none). A
-  // UTF-8 byte order mark is no part of the first line.
-  bool Next(std::string& line) {
-    if (!std::getline(*in_, line)) {
-      if (in_->bad() || buffer_->failed()) source_.FailOpen();
-      return false;
+  // The next line, without its LF and a CR before it, valid until the next call; false at the
+  // end of the file (a final line without a line break is a line; the empty text after a final
+  // line break is none). A UTF-8 byte order mark is no part of the first line.
+  bool Next(std::string_view& line) {
+    for (;;) {
+      const char* data = buffer_.data();
+      const void* lf = std::memchr(data + next_, '\n', end_ - next_);
+      if (lf != nullptr) {
+        const std::size_t stop = static_cast<const char*>(lf) - data;
+        line = std::string_view(data + next_, stop - next_);
+        next_ = stop + 1;
+        break;
+      }
+      if (atEnd_) {
+        if (next_ == end_) return false;
+        line = std::string_view(data + next_, end_ - next_);
+        next_ = end_;
+        break;
+      }
+      Fill();
     }
-    if (number_ == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number_ == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number_;
     return true;
   }
   // The 1-based number of the last line given by Next.
   long long number() const { return number_; }
+  // True once the data read so far hold a zero byte (lines handed out before it was read hold
+  // none).
+  bool sawZeroByte() const { return sawZeroByte_; }
 
  private:
+  static constexpr std::size_t kBlock = 1 << 20;
+
   void Attach() {
     struct stat status {};
     if (::fstat(file_->get(), &status) != 0 || S_ISDIR(status.st_mode)) source_.FailOpen();
-    off_t begin = 0;
     if (S_ISREG(status.st_mode)) {
-      begin = ::lseek(file_->get(), 0, SEEK_CUR);
-      if (begin < 0) source_.FailOpen();
+      begin_ = ::lseek(file_->get(), 0, SEEK_CUR);
+      if (begin_ < 0) source_.FailOpen();
       read_ = file_.get();
     } else {
       copy_ = std::make_unique<Descriptor>(CopyToTemporaryFile(file_->get(), source_), true);
       read_ = copy_.get();
     }
-    buffer_ = std::make_unique<DescriptorBuffer>(read_->get(), begin);
-    in_ = std::make_unique<std::istream>(buffer_.get());
+    buffer_.resize(kBlock);
+  }
+
+  // Keeps the unread part, at the start of the buffer, and reads what follows it; a buffer
+  // full of one line doubles. A failed read is a failure to read the file.
+  void Fill() {
+    if (next_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
+      end_ -= next_;
+      next_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(2 * buffer_.size());
+    ssize_t n = 0;
+    do {
+      n = ::read(read_->get(), buffer_.data() + end_, buffer_.size() - end_);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) source_.FailOpen();
+    if (n == 0) atEnd_ = true;
+    if (std::memchr(buffer_.data() + end_, '\0', static_cast<std::size_t>(n)) != nullptr) {
+      sawZeroByte_ = true;
+    }
+    end_ += static_cast<std::size_t>(n);
   }
 
   DataSource source_;
   std::unique_ptr<Descriptor> file_;
   std::unique_ptr<Descriptor> copy_;
   const Descriptor* read_ = nullptr;
-  std::unique_ptr<DescriptorBuffer> buffer_;
-  std::unique_ptr<std::istream> in_;
+  off_t begin_ = 0;
+  std::vector<char> buffer_;
+  std::size_t next_ = 0;  // the first unread character
+  std::size_t end_ = 0;   // the end of the data read
+  bool atEnd_ = false;
+  bool sawZeroByte_ = false;
   long long number_ = 0;
 };
 
 // Text in UTF-16 (or any encoding with zero bytes) reads as nonsense under the reader's rules.
-void CheckPlainText(std::string_view line, bool firstLine, const DataSource& source) {
+// Zero bytes are looked for only once the reader has seen one.
+void CheckPlainText(std::string_view line, bool firstLine, const LineReader& reader) {
+  const DataSource& source = reader.source();
   const bool wideMark = firstLine && line.size() >= 2 &&
                         ((line[0] == '\xFF' && line[1] == '\xFE') ||
                          (line[0] == '\xFE' && line[1] == '\xFF'));
-  if (wideMark || line.find('\0') != std::string_view::npos) source.FailNotPlainText();
+  if (wideMark || (reader.sawZeroByte() && line.find('\0') != std::string_view::npos)) {
+    source.FailNotPlainText();
+  }
 }
 
 // Reads the data of reader; see ReadDataFile.
@@ -491,13 +550,13 @@ int ReadData(LineReader& reader, const std::string& mvCode, const InputFormat& f
   const DataSource& source = reader.source();
   const FieldRules rules(format);
   if (notes != nullptr) *notes = DataFileNotes{};
-  std::string line;
+  std::string_view line;
 
   // First pass, in constant memory: the first line, the names and the number of rows.
   // Leading empty and comment lines are skipped; the first other line decides the columns.
   bool found = false;
   while (reader.Next(line)) {
-    CheckPlainText(line, reader.number() == 1, source);
+    CheckPlainText(line, reader.number() == 1, reader);
     if (!line.empty() && !IsCommentLine(line)) {
       found = true;
       break;
@@ -519,8 +578,8 @@ int ReadData(LineReader& reader, const std::string& mvCode, const InputFormat& f
   // of delimiters alone make no row.
   std::uint64_t rows = header ? 0 : 1;
   while (reader.Next(line)) {
-    CheckPlainText(line, false, source);
-    if (IsCommentLine(line) || rules.CountFields(line) == 0) continue;
+    CheckPlainText(line, false, reader);
+    if (IsCommentLine(line) || !rules.HasField(line)) continue;
     ++rows;
   }
   if (rows == 0) FailReading();
@@ -548,7 +607,7 @@ int ReadData(LineReader& reader, const std::string& mvCode, const InputFormat& f
   }
   int row = 0;
   while (row < R && reader.Next(line)) {
-    if (IsCommentLine(line) || rules.CountFields(line) == 0) continue;
+    if (IsCommentLine(line) || !rules.HasField(line)) continue;
     ++row;
     ReadRow(line, reader.number(), row, fields, mvCode, rules, table, notes);
   }

@@ -3,6 +3,7 @@
 #include <lapacke.h>
 
 #include <Eigen/Eigenvalues>
+#include <cmath>
 
 #include "engine/Exceptions.h"
 
@@ -42,6 +43,7 @@ EigenStep::Result EigenStep::DecomposeDescending(const Matrix& symmetric, Solver
     throw ExceptionEigenDecomposition();
   }
   SortDescending(result.values, result.vectors);
+  Orient(result.vectors);
   return result;
 }
 
@@ -55,6 +57,19 @@ void EigenStep::SortDescending(Vector& values, Matrix& vectors) {
     if (best != i) {
       std::swap(values(i), values(best));
       vectors.col(i).swap(vectors.col(best));
+    }
+  }
+}
+
+void EigenStep::Orient(Matrix& vectors) {
+  for (Eigen::Index j = 0; j < vectors.cols(); ++j) {
+    auto v = vectors.col(j);
+    const double half = 0.5 * v.cwiseAbs().maxCoeff();
+    for (Eigen::Index i = 0; i < v.size(); ++i) {
+      if (std::abs(v(i)) >= half) {
+        if (v(i) < 0) v = -v;
+        break;
+      }
     }
   }
 }

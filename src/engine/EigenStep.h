@@ -21,12 +21,19 @@ class EigenStep {
 
   // The solver's eigenvalues and eigenvectors, then a selection sort to
   // decreasing order that moves the eigenvector columns alike (position i
-  // takes the first of the largest remaining values). Raises
+  // takes the first of the largest remaining values), each eigenvector
+  // oriented by Orient. Raises
   // ExceptionEigenDecomposition when the matrix is not finite or the solver
   // fails. O(L^3).
   static Result DecomposeDescending(const Matrix& symmetric, Solver solver = kDefaultSolver);
   // The selection sort alone, exposed for its tie rule.
   static void SortDescending(Vector& values, Matrix& vectors);
+  // Gives every column the sign that makes its first element of at least half
+  // the column's largest magnitude positive. Solvers leave the sign of an
+  // eigenvector to chance; this makes it the same for every solver (up to
+  // elements within rounding of that half, and within the freedom of repeated
+  // eigenvalues). O(L) a column.
+  static void Orient(Matrix& vectors);
 };
 
 }  // namespace vorel

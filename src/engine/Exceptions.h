@@ -46,7 +46,8 @@ VOREL_DEFINE_EXCEPTION(ExceptionImposibleToCombine,
                        "Attention!\nSelected methods'  combination cannot be applied to the source "
                        "series.\nUse another combination.")
 
-// Failures the original design left without a class of their own.
+// Failures of the engine beyond the checks of the dialogs: an unknown method
+// code, and a decomposition that cannot be carried out.
 VOREL_DEFINE_EXCEPTION(ExceptionUnknownCovarianceMethod,
                        "Attention!\nUnknown covariance method: it must be <<SVD>> (2) or "
                        "<<Toeplitz>> (3).")

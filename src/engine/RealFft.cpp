@@ -2,7 +2,9 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cassert>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
@@ -99,6 +101,17 @@ int RealFft::PowerOfTwoAtLeast(long long n) {
   long long p = 1;
   while (p < n) p *= 2;
   return static_cast<int>(p);
+}
+
+int RealFft::FastLength(int n) {
+  for (long long m = std::max(n, 1); m <= std::numeric_limits<int>::max(); ++m) {
+    long long r = m;
+    for (const int p : {2, 3, 5, 7}) {
+      while (r % p == 0) r /= p;
+    }
+    if (r == 1) return static_cast<int>(m);
+  }
+  return n;  // not reached for the lengths of a series: such lengths are dense
 }
 
 }  // namespace vorel

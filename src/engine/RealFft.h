@@ -57,6 +57,9 @@ class RealFft {
 
   // The smallest power of two at least n (and at least 1).
   static int PowerOfTwoAtLeast(long long n);
+  // The least length >= n whose only prime factors are 2, 3, 5 and 7, the
+  // lengths FFTW transforms fastest.
+  static int FastLength(int n);
 
   // FFTW's two plans of one size, kept by the process-wide planner.
   struct Plans;
@@ -64,6 +67,31 @@ class RealFft {
  private:
   int n_;
   const Plans* plans_;
+};
+
+// One transform size with a buffer of each kind, for a caller that
+// transforms one sequence at a time in place: fill real(), Forward(), work on
+// spectrum(), Backward(), read real(). Not to be shared between threads.
+class RealFftWorkspace {
+ public:
+  explicit RealFftWorkspace(int n)
+      : fft_(n),
+        real_(static_cast<std::size_t>(n)),
+        spectrum_(static_cast<std::size_t>(fft_.spectrumSize())) {}
+  int size() const { return fft_.size(); }
+  int spectrumSize() const { return fft_.spectrumSize(); }
+  double* real() { return real_.data(); }
+  RealFft::Complex* spectrum() { return spectrum_.data(); }
+  // spectrum := the transform of real (real is left as it was). O(n log n).
+  void Forward() { fft_.Forward(real_, spectrum_); }
+  // real := n times the inverse transform of spectrum (spectrum is
+  // overwritten). O(n log n).
+  void Backward() { fft_.Backward(spectrum_, real_); }
+
+ private:
+  RealFft fft_;
+  RealFft::Buffer<double> real_;
+  RealFft::Buffer<RealFft::Complex> spectrum_;
 };
 
 }  // namespace vorel

@@ -118,9 +118,12 @@ void SsaAnalysis::Decompose() {
   EigenStep::Result result = EigenStep::DecomposeDescending(covariance);
 
   // The covariance is that of the series scaled by 2^-k: its eigenvalues
-  // times 2^2k are the series' own. One beyond the largest double is refused
-  // as the solver's would be; one below the smallest rounds to 0. The shares
-  // come from the scaled eigenvalues.
+  // times 2^2k are the series' own. One beyond the largest double (a series
+  // whose squares are) is stored as infinity, which is what it is to a double;
+  // one below the smallest rounds to 0. The eigenvectors, the shares (from
+  // the scaled eigenvalues) and so the reconstruction are those of the scaled
+  // series, whatever the scale. (The solver's own eigenvalues are finite:
+  // EigenStep refuses the others.)
   const int e = covarianceScaleExponent_;
   Vector positive(L);
   Vector values(L);
@@ -129,7 +132,6 @@ void SsaAnalysis::Decompose() {
     positive(i) = d <= 0 ? 0.0 : d;
     values(i) = e == 0 ? positive(i) : std::ldexp(positive(i), e);
   }
-  if (!values.allFinite()) throw ExceptionEigenDecomposition();
 
   if (eigenvalues.length() != L) {
     eigenvalues.Resize(L);

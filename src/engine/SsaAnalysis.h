@@ -112,7 +112,8 @@ class SsaAnalysis {
   HankelTrajectory keptTrajectory{MaskedSeries(19), 10};
   // The covariance of the series as the trajectory holds it: scaled by 2^-2k
   // for a series of extreme magnitudes (HankelTrajectory::scaleExponent);
-  // eigenvalues are those of the series itself.
+  // eigenvalues are those of the series itself (infinite where they lie beyond
+  // the largest double, as those of a series whose squares do).
   Matrix covariance = Matrix::Zero(10, 10);
   MaskedMatrix selectedEigenvectors{10, 10};
   MaskedSeries series{10};

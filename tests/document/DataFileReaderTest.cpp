@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
              "nan", {"v"}, {{0}, {0}, {0}, {0}, {12}, {1}, {1}, {350}}),
         Case("TooSmallReadsZero", "v\n1e-400\n-1e-999999999999\n", kSpaceTab, "nan", {"v"},
              {{0}, {0}}),
+        // One sign at most, then a digit or a point with a digit, make a number.
+        Case("SignForms", "v\n+-5\n-+5\n+.5\n-.\n+.\n--1\n+0.25e1\n-5e-1x\n", kSpaceTab, "nan",
+             {"v"}, {{0}, {0}, {0.5}, {0}, {0}, {0}, {2.5}, {-0.5}}),
+        Case("SubnormalAndLargestDouble", "v\n4.9e-324\n1.7976931348623157e308\n", kSpaceTab, "nan",
+             {"v"}, {{4.9e-324}, {1.7976931348623157e308}}),
         // A number, or the missing-value code, in the first line makes it data.
         Case("NegativeFirstValueIsData", "-2.5\n1\n", kSpaceTab, "nan", kS1, {{-2.5}, {1}}),
         Case("PointFirstValueIsData", ".5\n1\n", kSpaceTab, "nan", kS1, {{0.5}, {1}}),
@@ -224,6 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fail("HeaderWithoutData", "v w\n\n# none\n", kSpaceTab),
         Fail("FieldOf400Characters", "v\n1" + std::string(399, 'x') + "\n", kSpaceTab),
         Fail("NumberTooLarge", "v\n1e400\n", kSpaceTab),
+        Fail("NegativeNumberTooLarge", "v\n-1.8e308\n", kSpaceTab),
+        Fail("SignedNumberTooLarge", "v\n+2e308\n", kSpaceTab),
         Fail("LongDigitStringTooLarge", "v\n1" + std::string(398, '0') + "\n", kSpaceTab)),
     [](const ::testing::TestParamInfo<FailCase>& info) { return std::string(info.param.label); });
 
@@ -471,6 +478,40 @@ TEST_F(DataFileReaderTest, WideTextIsRefused) {
   // UTF-8 with its mark is plain text.
   ASSERT_EQ(Read("\xEF\xBB\xBFx\n1.5\n2.5\n"), 1);
   EXPECT_EQ(names_[0], "x");
+}
+
+// Files of several megabytes: lines across the reading blocks, a first line longer than a
+// block, numbers as written to 17 digits read back exactly, and a zero byte far into the file.
+TEST_F(DataFileReaderTest, LongFilesAndLongLinesReadWhole) {
+  const int rows = 200000;
+  std::string content = "a" + std::string(3 << 20, ' ') + "b\n";  // 3 MiB of spaces
+  std::vector<double> expected;
+  char text[64];
+  for (int i = 0; i < rows; ++i) {
+    const double v = std::ldexp(std::sin(0.37 * i), (i % 41) - 20);
+    expected.push_back(v);
+    std::snprintf(text, sizeof text, "%.17g", v);
+    content += i % 17 == 3 ? "nan" : text;
+    content += '\t';
+    content += std::to_string(i);
+    content += i % 5 == 0 ? "\r\n" : "\n";
+  }
+  ASSERT_EQ(Read(content), 2);
+  EXPECT_EQ(names_, (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(table_.rows(), rows);
+  for (int i = 0; i < rows; ++i) {
+    ASSERT_EQ(table_.isValid(i + 1, 1), i % 17 != 3) << i;
+    if (i % 17 != 3) {
+      ASSERT_EQ(table_.value(i + 1, 1), expected[i]) << i;
+    }
+    ASSERT_EQ(table_.value(i + 1, 2), i) << i;
+  }
+  // The same without a final line break, and then with a zero byte in the last line.
+  content.pop_back();
+  ASSERT_EQ(Read(content), 2);
+  EXPECT_EQ(table_.value(rows, 2), rows - 1);
+  content.insert(content.size() - 2, 1, '\0');
+  EXPECT_THROW(Read(content), ExceptionNotPlainText);
 }
 
 // Fields that hold no number read as 0 (the reading rule) and are noted per

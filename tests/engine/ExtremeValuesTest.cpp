@@ -1,14 +1,19 @@
-// Values near the largest double: results that fit in a double are found, and
-// those that do not are refused instead of leaving as infinities.
+// Values near the largest double: results that fit in a double are found; a
+// matrix whose own eigenvalues do not is refused, while the eigenvalues of a
+// series whose squares overflow (held scaled) are infinite and the rest of its
+// analysis is that of the series at scale 1.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "TestSeries.h"
 #include "engine/Exceptions.h"
 #include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
@@ -132,6 +137,76 @@ TEST(ExtremeValues, OrdinarySeriesAreNotScaled) {
     const double scaled = std::ldexp(v, -HankelTrajectory::ScaleExponentFor(v));
     EXPECT_GE(scaled, 0.5) << v;
     EXPECT_LT(scaled, 1.0) << v;
+  }
+}
+
+}  // namespace
+}  // namespace vorel
+
+namespace vorel {
+namespace {
+
+// Values whose squares lie beyond the largest double: the whole analysis, run
+// by the pipeline, gives the reconstruction at scale 1 times the scale and the
+// same shares; eigenvalues beyond the largest double are infinite, the others
+// the series' own.
+TEST(ExtremeValues, SeriesWhoseSquaresOverflowAreAnalysedAsAtScaleOne) {
+  std::vector<double> wave(30);
+  for (int t = 0; t < 30; ++t) wave[t] = 2.0 + std::sin(0.9 * t) + 0.2 * std::cos(0.31 * t * t);
+  wave[4] = wave[11] = kNaN;
+  struct Case {
+    std::vector<double> x;
+    int L;
+  };
+  const Case cases[] = {{{1, 2, 3, 1, 2, 3}, 3}, {{1, 2, 3, 1, 2, 3}, 2}, {wave, 7}};
+  for (const Case& c : cases) {
+    for (const double scale : {1e155, 1e200, 1e300, 1e307}) {
+      for (const int covariance : {kCovarianceSvd, kCovarianceToeplitz}) {
+        for (const int method : {kPrincipalComponents, kProjection}) {
+          SsaAnalysis at[2];
+          for (int k = 0; k < 2; ++k) {
+            std::vector<double> v = c.x;
+            if (k == 1) {
+              for (double& e : v) e *= scale;
+            }
+            at[k].series = test::MakeSeries(v);
+            std::vector<unsigned char> flags(static_cast<size_t>(c.L), 0);
+            flags[0] = flags[1] = 1;
+            SsaPipeline(at[k])
+                .windowLength(c.L)
+                .threshold(c.L)
+                .covarianceMethod(covariance)
+                .eigentriples(flags)
+                .reconstruction(method, kCnv, at[k].missingEntriesPriority)
+                .compute();
+          }
+          const std::string where =
+              "L=" + std::to_string(c.L) + " scale " + std::to_string(std::log10(scale)) +
+              " covariance " + std::to_string(covariance) + " method " + std::to_string(method);
+          const double largest = at[0].eigenvalues.value(1);
+          const double beyond = std::numeric_limits<double>::max() / scale / scale;
+          for (int i = 1; i <= c.L; ++i) {
+            EXPECT_NEAR(at[1].shares.value(i), at[0].shares.value(i), 1e-9) << where;
+            const double own = at[0].eigenvalues.value(i);  // at scale 1
+            const double big = at[1].eigenvalues.value(i);
+            if (std::isfinite(big)) {
+              EXPECT_NEAR(big / scale / scale, own, 1e-9 * largest) << where << " i=" << i;
+            } else {
+              EXPECT_EQ(big, std::numeric_limits<double>::infinity()) << where << " i=" << i;
+              EXPECT_GE(own, beyond * (1 - 1e-9)) << where << " i=" << i;
+            }
+          }
+          for (int t = 1; t <= at[0].length(); ++t) {
+            EXPECT_NEAR(at[1].reconstructed.value(t) / scale, at[0].reconstructed.value(t),
+                        1e-10 * std::max(1.0, std::abs(at[0].reconstructed.value(t))))
+                << where << " t=" << t;
+            EXPECT_NEAR(at[1].residuals.value(t) / scale, at[0].residuals.value(t),
+                        1e-10 * std::max(1.0, std::abs(at[0].series.value(t))))
+                << where << " t=" << t;
+          }
+        }
+      }
+    }
   }
 }
 

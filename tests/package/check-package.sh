@@ -29,6 +29,17 @@ for lib in libc6 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "the dependencies do not name $lib"
 done
 
+# The description: the summary, then plain lines of text (no list separators
+# left from the build files).
+description=$(dpkg-deb -f "$deb" Description)
+echo "Description: $description"
+grep -q '^Singular Spectrum Analysis of time series with gaps$' <<<"$description" ||
+  fail "the description does not begin with its summary"
+grep -q '^ *Vorel fills the gaps' <<<"$description" || fail "the description has no body"
+if grep -q ';' <<<"$description"; then
+  fail "the description holds a ';'"
+fi
+
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 usr="$root/usr"
