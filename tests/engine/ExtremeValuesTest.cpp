@@ -7,8 +7,9 @@
 #include <limits>
 
 #include "TestSeries.h"
+#include "engine/EigenStep.h"
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
@@ -16,18 +17,10 @@ namespace {
 using test::kNaN;
 using test::MakeSeries;
 
-void SetCovariance(SsaAnalysis& a, const Matrix& c) {
-  a.series = MaskedSeries(2 * static_cast<int>(c.rows()));
-  a.SetWindowLength(static_cast<int>(c.rows()));
-  a.covariance = c;
-}
-
 TEST(ExtremeValues, SharesWhenTheEigenvaluesAddUpBeyondTheLargestDouble) {
-  SsaAnalysis a;
   Matrix c = Matrix::Zero(3, 3);
   c.diagonal() << 1e308, 1e307, 1e308;  // eigenvalues 1e308, 1e308, 1e307; their sum overflows
-  SetCovariance(a, c);
-  a.Decompose();
+  const EigenStep::Eigentriples a = EigenStep::Decompose(c);
   EXPECT_NEAR(a.eigenvalues.value(1) / 1e308, 1.0, 1e-14);
   EXPECT_NEAR(a.eigenvalues.value(2) / 1e308, 1.0, 1e-14);
   EXPECT_NEAR(a.eigenvalues.value(3) / 1e307, 1.0, 1e-14);
@@ -39,9 +32,7 @@ TEST(ExtremeValues, SharesWhenTheEigenvaluesAddUpBeyondTheLargestDouble) {
 
 TEST(ExtremeValues, AnEigenvalueBeyondTheLargestDoubleIsRefused) {
   // Every entry finite, yet the eigenvalue 3e308 of the all-equal matrix is not.
-  SsaAnalysis a;
-  SetCovariance(a, Matrix::Constant(3, 3, 1e308));
-  EXPECT_THROW(a.Decompose(), ExceptionEigenDecomposition);
+  EXPECT_THROW(EigenStep::Decompose(Matrix::Constant(3, 3, 1e308)), ExceptionEigenDecomposition);
 }
 
 TEST(ExtremeValues, DeviationsWhoseSquaresOverflow) {
@@ -49,14 +40,14 @@ TEST(ExtremeValues, DeviationsWhoseSquaresOverflow) {
   // Otherwise: differences 3e200 and 4e200 -> RMS 1e200 sqrt(25/2).
   const MaskedSeries a = MakeSeries({1e300, -1e300, 0.0, kNaN, 4e200});
   const MaskedSeries b = MakeSeries({0.0, 0.0, 0.0, -3e200, kNaN});
-  const Deviations d = SsaAnalysis::ComputeDeviations(a, b);
+  const Deviations d = SsaPipeline::ComputeDeviations(a, b);
   EXPECT_NEAR(d.valid / (1e300 * std::sqrt(2.0 / 3.0)), 1.0, 1e-14);
   EXPECT_NEAR(d.missing / (1e200 * std::sqrt(12.5)), 1.0, 1e-14);
 
   // A difference beyond the largest double has no finite deviation.
   const double big = std::numeric_limits<double>::max();
   const Deviations beyond =
-      SsaAnalysis::ComputeDeviations(MakeSeries({big, 1.0}), MakeSeries({-big, 1.0}));
+      SsaPipeline::ComputeDeviations(MakeSeries({big, 1.0}), MakeSeries({-big, 1.0}));
   EXPECT_EQ(beyond.valid, std::numeric_limits<double>::infinity());
   EXPECT_EQ(beyond.missing, 0.0);
 }
@@ -70,40 +61,34 @@ namespace {
 // A whole analysis of x times scale: the reconstruction of every method
 // combination, and the shares, against the same analysis at scale 1.
 void ExpectSameAnalysisAtScale(const std::vector<double>& x, int L, double scale) {
-  for (const int covariance : {kCovarianceSvd, kCovarianceToeplitz}) {
-    for (const int method : {kPrincipalComponents, kProjection}) {
-      SsaAnalysis at[2];
+  for (const CovarianceMethod covariance : {CovarianceMethod::kSvd, CovarianceMethod::kToeplitz}) {
+    for (const ReconstructionMethod method :
+         {ReconstructionMethod::kPrincipalComponents, ReconstructionMethod::kProjection}) {
+      SsaPipeline at[2];
       for (int k = 0; k < 2; ++k) {
         std::vector<double> v = x;
         if (k == 1) {
           for (double& e : v) e *= scale;
         }
-        SsaAnalysis& a = at[k];
-        a.series = test::MakeSeries(v);
-        a.SetWindowLength(L);
-        a.BuildTrajectory();
-        a.SetThreshold(L);
-        a.covarianceMethod = covariance;
-        a.ApplyThreshold();
-        a.BuildCovariance();
-        a.Decompose();
-        std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
-        flags[0] = flags[1] = 1;
-        a.SelectEigentriples(flags);
-        a.reconstructionMethod = method;
-        a.Reconstruct();
+        SsaPipeline& a = at[k];
+        a.SetSeries(test::MakeSeries(v));
+        AnalysisSettings s = test::Settings(L, L, covariance);
+        s.eigentriples = test::Leading(L, 2);
+        s.reconstructionMethod = method;
+        a.Run(s);
       }
       const std::string where = "scale " + std::to_string(std::log10(scale)) + " covariance " +
-                                std::to_string(covariance) + " method " + std::to_string(method);
+                                std::to_string(CodeOf(covariance)) + " method " +
+                                std::to_string(CodeOf(method));
       for (int i = 1; i <= L; ++i) {
-        EXPECT_NEAR(at[1].shares.value(i), at[0].shares.value(i), 1e-9) << where;
+        EXPECT_NEAR(at[1].shares().value(i), at[0].shares().value(i), 1e-9) << where;
       }
       for (int t = 1; t <= at[0].length(); ++t) {
-        const double expected = at[0].reconstructed.value(t) * scale;
-        EXPECT_NEAR(at[1].reconstructed.value(t) / scale, at[0].reconstructed.value(t),
-                    1e-10 * std::max(1.0, std::abs(at[0].reconstructed.value(t))))
+        const double expected = at[0].reconstructed().value(t) * scale;
+        EXPECT_NEAR(at[1].reconstructed().value(t) / scale, at[0].reconstructed().value(t),
+                    1e-10 * std::max(1.0, std::abs(at[0].reconstructed().value(t))))
             << where << " t=" << t << " expected " << expected;
-        EXPECT_TRUE(at[1].residuals.isValid(t) == at[0].residuals.isValid(t));
+        EXPECT_TRUE(at[1].residuals().isValid(t) == at[0].residuals().isValid(t));
       }
     }
   }
