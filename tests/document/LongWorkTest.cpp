@@ -25,6 +25,11 @@ std::string Fingerprint(const MaskedSeries& s) {
   return out.str();
 }
 
+// The fingerprint of a result of the analysis, "none" before its step ran.
+std::string Fingerprint(bool ran, const std::function<const MaskedSeries&()>& result) {
+  return ran ? Fingerprint(result()) : std::string("none");
+}
+
 class LongWorkTest : public SeriesToolsTest {
  protected:
   // Runs the command with the probe watching the long work, and tells whether
@@ -50,7 +55,9 @@ class LongWorkTest : public SeriesToolsTest {
 TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
   EXPECT_TRUE(ComputedInLongWork([this] { return std::to_string(doc->DataTable.rows()); },
                                  [this] { OpenData(Example("sine-gaps.txt")); }));
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.eigenvalues); },
+  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasDecomposition(), [this]() -> const MaskedSeries& {
+                   return doc->pipeline.eigenvalues();
+                 }); },
                                  [this] {
                                    ExpectCovariance(12);
                                    doc->ExecuteCommand(kCmdNextStep);
@@ -58,7 +65,9 @@ TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
   doc->ExecuteCommand(kCmdNextStep);
   ExpectChoice({0, 1, 2});
   doc->ExecuteCommand(kCmdNextStep);
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.reconstructed); },
+  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
+                   return doc->pipeline.reconstructed();
+                 }); },
                                  [this] {
                                    ExpectReconstruction(0);
                                    doc->ExecuteCommand(kCmdNextStep);
@@ -67,7 +76,9 @@ TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
 
   // Cadzow iterations: the whole loop, its progress included, is one work.
   const int before = host.longWorks;
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.reconstructed); },
+  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
+                   return doc->pipeline.reconstructed();
+                 }); },
                                  [this] {
                                    host.Expect("CDialogCadzow").Type(C::kIdIterations, "3").Ok();
                                    doc->ExecuteCommand(kCmdCadzow);
@@ -94,7 +105,9 @@ TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
 
 TEST_F(LongWorkTest, AdditionalInformationAndSimulationComputeInLongWork) {
   OpenData(Example("sine-gaps.txt"));
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.columnsAfterDeletion); },
+  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasThresholdCurves(), [this]() -> const MaskedSeries& {
+                   return doc->pipeline.columnsAfterDeletion();
+                 }); },
                                  [this] {
                                    host.Expect("CDialogCovarianceMatrix")
                                        .Type(CDialogCovarianceMatrix::kIdWindowLength, "20")
@@ -103,7 +116,7 @@ TEST_F(LongWorkTest, AdditionalInformationAndSimulationComputeInLongWork) {
                                  }));
   EXPECT_EQ(doc->currentPage, PageAdditionalInfo);
 
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.series); },
+  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.series()); },
                                  [this] {
                                    host.Expect("CDialogSeriesSimulation")
                                        .Type(S::kIdLength, "500")
@@ -112,8 +125,8 @@ TEST_F(LongWorkTest, AdditionalInformationAndSimulationComputeInLongWork) {
                                        .Ok();
                                    doc->ExecuteCommand(kCmdSimulateSeries);
                                  }));
-  EXPECT_EQ(doc->analysis.length(), 500);
-  EXPECT_DOUBLE_EQ(doc->analysis.series.value(500), 2.5);
+  EXPECT_EQ(doc->pipeline.length(), 500);
+  EXPECT_DOUBLE_EQ(doc->pipeline.series().value(500), 2.5);
 }
 
 // A failure inside the work reaches the command as it did before: the
