@@ -267,6 +267,102 @@ TEST_F(PageContentsTest, RenderingWritesOnlyThePageOptions) {
   EXPECT_TRUE(graphs[0].drewGraphs());
 }
 
+// Drawing changes nothing in the document: what the page's options are to
+// remember comes back with the picture, and only the caller stores it.
+TEST_F(PageContentsTest, DrawingReturnsWhatTheOptionsRemember) {
+  PageGraphs graphs;
+  doc.graphOptions[GraphIndexOfPage(PageInitialSeries)].XLeftBound = 5;
+  doc.graphOptions[GraphIndexOfPage(PageInitialSeries)].XRightBound = 5;
+  const GraphOptionsSet before = doc.graphOptions;
+  const CVorelDoc& document = doc;
+  doc.currentPage = PageInitialSeries;
+  const RenderedPage drawn = RenderPage(document, a.page, graphs, 640, 480);
+  EXPECT_TRUE(doc.graphOptions == before);
+  ASSERT_TRUE(drawn.options.has_value());
+  EXPECT_EQ(drawn.graphIndex, GraphIndexOfPage(PageInitialSeries));
+  EXPECT_EQ(drawn.options->XLeftBound, 1);
+  EXPECT_EQ(drawn.options->XRightBound, 20);
+  EXPECT_EQ(drawn.options->YUpperBound, 20);
+  GraphOptionsSet remembered = before;
+  drawn.RememberIn(remembered);
+  EXPECT_EQ(remembered[1], *drawn.options);
+
+  // The additional-information page asks for AutoX off; the empty page for nothing.
+  doc.currentPage = PageAdditionalInfo;
+  const RenderedPage info = RenderPage(document, a.page, graphs, 640, 480);
+  EXPECT_TRUE(doc.graphOptions[0].AutoX);
+  ASSERT_TRUE(info.options.has_value());
+  EXPECT_FALSE(info.options->AutoX);
+  doc.currentPage = PageEmpty;
+  const RenderedPage empty = RenderPage(document, a.page, graphs, 640, 480);
+  EXPECT_FALSE(empty.options.has_value());
+  empty.RememberIn(remembered);
+  EXPECT_EQ(remembered[1], *drawn.options);
+}
+
+// A document whose analysis has no results yet (no series, no step) shows
+// its pages without curves instead of failing; its own parameters name them.
+TEST(PageResultsOf, ResultsNotComputedAreShownAsNoCurve) {
+  QTemporaryDir dir;
+  test::RecordingHost host(dir.path().toStdString());
+  CVorelDoc doc(host);
+  doc.settings.SetWindowLength(7);
+  const PageResults r = PageResults::Of(doc);
+  EXPECT_EQ(r.eigenvalues, nullptr);
+  EXPECT_EQ(r.reconstructed, nullptr);
+  EXPECT_EQ(r.columnsAfterDeletion, nullptr);
+  EXPECT_EQ(r.cadzowDeviationValid, nullptr);
+  EXPECT_EQ(r.windowLength, 7);
+  PageGraphs graphs;
+  for (int page = PageAdditionalInfo; page <= PageDeviations; ++page) {
+    doc.currentPage = page;
+    const PageContents c = MakePageContents(doc, 800, 600);
+    for (const MaskedSeries& curve : c.curves) {
+      // The deviations page shows the document's own comparison series too.
+      if (!(curve == doc.comparisonSeries)) {
+        EXPECT_EQ(curve.length(), 0) << page;
+      }
+    }
+    const RenderedPage drawn = RenderPage(doc, graphs, 800, 600);
+    EXPECT_EQ(drawn.image.size(), QSize(800, 600)) << page;
+  }
+}
+
+// The pages name the parameters of the results they show.
+TEST(PageResultsOf, ParametersOfTheResultsShown) {
+  QTemporaryDir dir;
+  test::RecordingHost host(dir.path().toStdString());
+  CVorelDoc doc(host);
+  MaskedSeries series(30);
+  for (int t = 1; t <= 30; ++t) series.value(t) = std::sin(0.8 * t) + 0.01 * t;
+  doc.pipeline.SetSeries(series);
+  AnalysisSettings s;
+  s.SetWindowLength(6);
+  s.covarianceMethod = CovarianceMethod::kToeplitz;
+  s.ChooseEigentriples(1, 2);
+  s.reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
+  doc.pipeline.Run(s);
+  // The document's settings moved on since (as a dialog's Cancel leaves them).
+  doc.settings = s;
+  doc.settings.SetWindowLength(9);
+  doc.settings.covarianceMethod = CovarianceMethod::kSvd;
+  doc.settings.reconstructionMethod = ReconstructionMethod::kProjection;
+  PageResults r = PageResults::Of(doc);
+  EXPECT_EQ(r.windowLength, 6);
+  EXPECT_EQ(r.covarianceMethod, CovarianceMethod::kToeplitz);
+  EXPECT_EQ(r.reconstructionMethod, ReconstructionMethod::kPrincipalComponents);
+  EXPECT_EQ(r.cadzowWindowLength, 9);  // no Cadzow result: the settings'
+  EXPECT_EQ(r.reconstructed, &doc.pipeline.reconstructed());
+
+  s.cadzowWindowLength = 8;
+  s.cadzowIterations = 2;
+  NullProgress progress;
+  ASSERT_FALSE(doc.pipeline.RunCadzowIterations(s, progress, nullptr).has_value());
+  r = PageResults::Of(doc);
+  EXPECT_EQ(r.cadzowWindowLength, 8);
+  EXPECT_EQ(r.cadzowIterations, 2);
+}
+
 TEST_F(PageContentsTest, EigenvectorPageAt490ShowsTheMessage) {
   PageGraphs graphs;
   doc.currentPage = PageEigenvectors;
