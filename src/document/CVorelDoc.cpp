@@ -25,7 +25,6 @@
 
 namespace vorel {
 
-
 CVorelDoc::CVorelDoc(UiHost& host)
     : host_(host), settingsPath_(SettingsFile::Locate(host.ProgramFolder())) {
   SeedRandomGenerators(11);
@@ -59,9 +58,9 @@ CDialogFileChoice::Context CVorelDoc::fileChoiceContext() {
 }
 
 CDialogComparison::Context CVorelDoc::comparisonContext() {
-  return {fileChoiceContext(), pipeline,           compareFormat,
-          compareFilePath,     compareFileName,    comparisonSeries,
-          comparisonFromFile,  comparisonComponents, sourceComponents};
+  return {fileChoiceContext(), pipeline,         compareFormat,      compareFilePath,
+          compareFileName,     comparisonSeries, comparisonFromFile, comparisonComponents,
+          sourceComponents};
 }
 
 // --- settings -----------------------------------------------------------------
@@ -511,8 +510,8 @@ void CVorelDoc::ExportSeries() {
   options.xRightBound = page.XRightBound;
   try {
     host_.RunLongWork([&] {
-      vorel::ExportSeries(*path, pipeline.series(), pipeline.reconstructed(),
-                          pipeline.residuals(), options);
+      vorel::ExportSeries(*path, pipeline.series(), pipeline.reconstructed(), pipeline.residuals(),
+                          options);
     });
   } catch (const std::exception& e) {
     host_.MessageBox(e.what());

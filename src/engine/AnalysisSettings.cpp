@@ -38,7 +38,8 @@ const MethodCode<Method>* Row(Method method) {
 
 void AnalysisSettings::ChooseEigentriples(int first, int last) {
   if (first < 1 || last < first) return;
-  if (eigentriples.size() < static_cast<size_t>(last)) eigentriples.resize(static_cast<size_t>(last), 0);
+  if (eigentriples.size() < static_cast<size_t>(last))
+    eigentriples.resize(static_cast<size_t>(last), 0);
   std::fill(eigentriples.begin() + (first - 1), eigentriples.begin() + last, 1);
 }
 
@@ -87,10 +88,10 @@ std::optional<Method> MethodOfName(std::string_view name) {
   return std::nullopt;
 }
 
-#define VOREL_INSTANTIATE_METHOD_CODES(Method)                          \
-  template int CodeOf<Method>(Method);                                  \
-  template std::optional<Method> MethodOfCode<Method>(int);             \
-  template std::string_view NameOf<Method>(Method);                     \
+#define VOREL_INSTANTIATE_METHOD_CODES(Method)              \
+  template int CodeOf<Method>(Method);                      \
+  template std::optional<Method> MethodOfCode<Method>(int); \
+  template std::string_view NameOf<Method>(Method);         \
   template std::optional<Method> MethodOfName<Method>(std::string_view);
 
 VOREL_INSTANTIATE_METHOD_CODES(CovarianceMethod)

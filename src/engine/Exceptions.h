@@ -62,10 +62,11 @@ VOREL_DEFINE_EXCEPTION(ExceptionEigenDecomposition,
 VOREL_DEFINE_EXCEPTION(ExceptionSeriesTooShort,
                        "Attention!\nSource series length is too small (series length must be more "
                        "than 2).")
-VOREL_DEFINE_EXCEPTION(ExceptionNoConvenientWindowLength,
-                       "Attention!\nThere is no convenient window length for the source series. The "
-                       "series must have length more than 2 and number of valid components more "
-                       "than 2.")
+VOREL_DEFINE_EXCEPTION(
+    ExceptionNoConvenientWindowLength,
+    "Attention!\nThere is no convenient window length for the source series. The "
+    "series must have length more than 2 and number of valid components more "
+    "than 2.")
 VOREL_DEFINE_EXCEPTION(ExceptionEmptySimulation, "Attention!\nThere is an empty series selected.")
 VOREL_DEFINE_EXCEPTION(ExceptionShortSimulation,
                        "Attention!\nThe series length must be more than 2, because for series "
@@ -100,7 +101,8 @@ class ExceptionEigentripleOutOfRange : public AbstractException {
 class ExceptionStepNotRun : public AbstractException {
  public:
   explicit ExceptionStepNotRun(const std::string& step)
-      : AbstractException("Attention!\n" + step + " has not been computed for the current series "
+      : AbstractException("Attention!\n" + step +
+                          " has not been computed for the current series "
                           "and settings.") {}
 };
 

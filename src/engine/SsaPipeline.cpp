@@ -151,8 +151,7 @@ void SsaPipeline::CheckEigentriples(const std::vector<unsigned char>& flags, int
 }
 
 void SsaPipeline::CheckCombination(const SeriesApplicability& a, ReconstructionMethod method) {
-  if (!((a.principalComponents || method == ReconstructionMethod::kProjection) &&
-        a.bothCovered)) {
+  if (!((a.principalComponents || method == ReconstructionMethod::kProjection) && a.bothCovered)) {
     throw ExceptionImposibleToCombine();
   }
 }
@@ -221,8 +220,7 @@ SsaPipeline::Decomposition SsaPipeline::ComputeDecomposition(const AnalysisSetti
 
   d.keptTrajectory = d.trajectory.Keep(L - t);
   d.covariance = builder->Build(d.trajectory, d.keptTrajectory);
-  EigenStep::Eigentriples e =
-      EigenStep::Decompose(d.covariance, 2 * d.trajectory.scaleExponent());
+  EigenStep::Eigentriples e = EigenStep::Decompose(d.covariance, 2 * d.trajectory.scaleExponent());
   d.eigenvalues = std::move(e.eigenvalues);
   d.shares = std::move(e.shares);
   d.eigenvectors = std::move(e.eigenvectors);

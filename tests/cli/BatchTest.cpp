@@ -141,8 +141,7 @@ TEST(BatchParsing, ListsOfTheCommandLine) {
   for (const char* bad : {"", "1,,2", "a", "2-1", "0", "-1", "1-x", "1.5"}) {
     EXPECT_THROW(ParseEigentripleList(bad), BatchUsageError) << bad;
   }
-  EXPECT_EQ(CodesOf(ParsePriorityList("16,15,14,13,12")),
-            (std::array<int, 5>{16, 15, 14, 13, 12}));
+  EXPECT_EQ(CodesOf(ParsePriorityList("16,15,14,13,12")), (std::array<int, 5>{16, 15, 14, 13, 12}));
   EXPECT_EQ(CodesOf(ParsePriorityList("both-average,left,simultaneous,both-middle,right")),
             (std::array<int, 5>{16, 13, 12, 15, 14}));
   for (const char* bad : {"12,13,14,15", "12,13,14,15,17", "12,13,14,15,12", "12,13,14,15,16,12"}) {

@@ -55,34 +55,42 @@ class LongWorkTest : public SeriesToolsTest {
 TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
   EXPECT_TRUE(ComputedInLongWork([this] { return std::to_string(doc->DataTable.rows()); },
                                  [this] { OpenData(Example("sine-gaps.txt")); }));
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasDecomposition(), [this]() -> const MaskedSeries& {
-                   return doc->pipeline.eigenvalues();
-                 }); },
-                                 [this] {
-                                   ExpectCovariance(12);
-                                   doc->ExecuteCommand(kCmdNextStep);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasDecomposition(),
+                           [this]() -> const MaskedSeries& { return doc->pipeline.eigenvalues(); });
+      },
+      [this] {
+        ExpectCovariance(12);
+        doc->ExecuteCommand(kCmdNextStep);
+      }));
   doc->ExecuteCommand(kCmdNextStep);
   ExpectChoice({0, 1, 2});
   doc->ExecuteCommand(kCmdNextStep);
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
-                   return doc->pipeline.reconstructed();
-                 }); },
-                                 [this] {
-                                   ExpectReconstruction(0);
-                                   doc->ExecuteCommand(kCmdNextStep);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
+          return doc->pipeline.reconstructed();
+        });
+      },
+      [this] {
+        ExpectReconstruction(0);
+        doc->ExecuteCommand(kCmdNextStep);
+      }));
   ExpectSteps(kStepResiduals, PageInitialAndReconstructed, PageInitialAndReconstructed);
 
   // Cadzow iterations: the whole loop, its progress included, is one work.
   const int before = host.longWorks;
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
-                   return doc->pipeline.reconstructed();
-                 }); },
-                                 [this] {
-                                   host.Expect("CDialogCadzow").Type(C::kIdIterations, "3").Ok();
-                                   doc->ExecuteCommand(kCmdCadzow);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
+          return doc->pipeline.reconstructed();
+        });
+      },
+      [this] {
+        host.Expect("CDialogCadzow").Type(C::kIdIterations, "3").Ok();
+        doc->ExecuteCommand(kCmdCadzow);
+      }));
   ASSERT_EQ(host.longWorks, before + 1);
   EXPECT_EQ(host.progressInLongWork.back(),
             (std::vector<std::string>{"begin 0 3", "show", "step", "step", "step", "hide"}));
@@ -105,15 +113,18 @@ TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
 
 TEST_F(LongWorkTest, AdditionalInformationAndSimulationComputeInLongWork) {
   OpenData(Example("sine-gaps.txt"));
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.hasThresholdCurves(), [this]() -> const MaskedSeries& {
-                   return doc->pipeline.columnsAfterDeletion();
-                 }); },
-                                 [this] {
-                                   host.Expect("CDialogCovarianceMatrix")
-                                       .Type(CDialogCovarianceMatrix::kIdWindowLength, "20")
-                                       .Press(CDialogCovarianceMatrix::kIdAdditionalInfo);
-                                   doc->ExecuteCommand(kCmdNextStep);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasThresholdCurves(), [this]() -> const MaskedSeries& {
+          return doc->pipeline.columnsAfterDeletion();
+        });
+      },
+      [this] {
+        host.Expect("CDialogCovarianceMatrix")
+            .Type(CDialogCovarianceMatrix::kIdWindowLength, "20")
+            .Press(CDialogCovarianceMatrix::kIdAdditionalInfo);
+        doc->ExecuteCommand(kCmdNextStep);
+      }));
   EXPECT_EQ(doc->currentPage, PageAdditionalInfo);
 
   EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.series()); },

@@ -185,7 +185,8 @@ TEST_F(ReconstructionDialogTest, UpAndDownReorderThePriority) {
   doc->ExecuteCommand(kCmdReconstruction);
   // The options' OK commits the priority at once; the present-entries choice
   // is taken over when the reconstruction dialog closes, by Cancel too.
-  EXPECT_EQ(CodesOf(doc->settings.missingEntriesPriority), (std::array<int, 5>{14, 12, 13, 16, 15}));
+  EXPECT_EQ(CodesOf(doc->settings.missingEntriesPriority),
+            (std::array<int, 5>{14, 12, 13, 16, 15}));
   EXPECT_EQ(doc->settings.validEntriesMethod, ValidEntriesMethod::kPiProjector);
   EXPECT_EQ(doc->settings.reconstructionMethod, ReconstructionMethod::kProjection);
   ExpectSteps(33, 24, 24);
@@ -209,7 +210,8 @@ TEST_F(ReconstructionDialogTest, UpAndDownReorderThePriority) {
   host.Expect("CDialogProjectionOptions").Choose(P::kIdValidChoice, 1).Cancel();
   doc->ExecuteCommand(kCmdReconstruction);
   EXPECT_EQ(doc->settings.validEntriesMethod, ValidEntriesMethod::kCnv);
-  EXPECT_EQ(CodesOf(doc->settings.missingEntriesPriority), (std::array<int, 5>{14, 12, 13, 16, 15}));
+  EXPECT_EQ(CodesOf(doc->settings.missingEntriesPriority),
+            (std::array<int, 5>{14, 12, 13, 16, 15}));
   EXPECT_TRUE(host.messages.empty());
 }
 

@@ -115,7 +115,8 @@ TEST_F(SeriesToolsTest, CosinePlusNoiseIsTheBatchToolsSeriesAfterAFreshStart) {
   const auto& values = j.at("series");
   ASSERT_EQ(values.size(), static_cast<size_t>(N));
   for (int t = 1; t <= N; ++t) {
-    EXPECT_EQ(values[static_cast<size_t>(t - 1)].get<double>(), doc->pipeline.series().value(t)) << t;
+    EXPECT_EQ(values[static_cast<size_t>(t - 1)].get<double>(), doc->pipeline.series().value(t))
+        << t;
   }
 }
 

@@ -297,7 +297,7 @@ TEST_F(DocumentTest, AdditionalInformationStaysAtTheCovarianceStep) {
   EXPECT_TRUE(doc->addInfoRequested);
   EXPECT_EQ(doc->addInfoWindowLength, 7);
   EXPECT_EQ(doc->settings.windowLength, L);
-  EXPECT_FALSE(doc->pipeline.hasDecomposition());  // nothing at 7 was kept
+  EXPECT_FALSE(doc->pipeline.hasDecomposition());               // nothing at 7 was kept
   EXPECT_EQ(doc->pipeline.columnsAfterDeletion().length(), 8);  // thresholds 0..7
   // Next shows the series, Next again reopens the dialog; the flag is cleared.
   doc->ExecuteCommand(kCmdNextStep);

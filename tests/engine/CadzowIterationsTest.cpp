@@ -214,9 +214,8 @@ TEST(CadzowIterations, FailureOfTheFirstIterationIsReportedNotThrown) {
   s.cadzowIterations = 3;
   const MaskedSeries series = a.series();
   RecordingProgress progress;
-  const auto message = a.RunCadzowIterations(s, progress, nullptr, [](int, const SsaPipeline&) {
-    throw ExceptionNoEVSelected();
-  });
+  const auto message = a.RunCadzowIterations(
+      s, progress, nullptr, [](int, const SsaPipeline&) { throw ExceptionNoEVSelected(); });
   ASSERT_TRUE(message.has_value());
   EXPECT_EQ(*message, ExceptionNoEVSelected::kMessage);
   EXPECT_EQ(progress.steps, 0);
@@ -260,10 +259,8 @@ TEST(CompareReconstruction, DeviationsByHand) {
   const auto d = [&](int t) { return r.value(t) - reference.value(t); };
   ASSERT_EQ(a.cadzowDeviationValid().length(), 1);
   ASSERT_EQ(a.cadzowDeviationMissing().length(), 1);
-  EXPECT_DOUBLE_EQ(a.cadzowDeviationValid().value(1),
-                   std::sqrt((d(1) * d(1) + d(3) * d(3)) / 2));
-  EXPECT_DOUBLE_EQ(a.cadzowDeviationMissing().value(1),
-                   std::sqrt((d(2) * d(2) + d(4) * d(4)) / 2));
+  EXPECT_DOUBLE_EQ(a.cadzowDeviationValid().value(1), std::sqrt((d(1) * d(1) + d(3) * d(3)) / 2));
+  EXPECT_DOUBLE_EQ(a.cadzowDeviationMissing().value(1), std::sqrt((d(2) * d(2) + d(4) * d(4)) / 2));
   EXPECT_EQ(a.reconstructed(), r);
   EXPECT_EQ(a.reconstructed().CountValid(), 4);
 }

@@ -173,13 +173,10 @@ TEST(HankelFastPaths, ReconstructionsMatchTheDenseWorkingMatrix) {
                                     " method=" + std::to_string(CodeOf(method)) +
                                     " r=" + std::to_string(r);
 
-          ExpectSameOutcome(Attempt([&] {
-                              return PcReconstructor(a.trajectory(), U).Reconstruct().values();
-                            }),
-                            Attempt([&] {
-                              return reference::PcReconstruction(a.series(), X, U).values();
-                            }),
-                            where + " pc");
+          ExpectSameOutcome(
+              Attempt([&] { return PcReconstructor(a.trajectory(), U).Reconstruct().values(); }),
+              Attempt([&] { return reference::PcReconstruction(a.series(), X, U).values(); }),
+              where + " pc");
 
           for (const int valid : {reference::kPiProjector, reference::kCnv}) {
             for (const Priority& priority : priorities) {

@@ -69,9 +69,8 @@ struct Snapshot {
              (!a || (a->rows() == b->rows() && a->cols() == b->cols() && *a == *b));
     };
     return series == o.series && settings == o.settings && trajectory == o.trajectory &&
-           kept == o.kept && same(covariance, o.covariance) &&
-           same(eigenvectors, o.eigenvectors) && same(selected, o.selected) &&
-           eigenvalues == o.eigenvalues && shares == o.shares &&
+           kept == o.kept && same(covariance, o.covariance) && same(eigenvectors, o.eigenvectors) &&
+           same(selected, o.selected) && eigenvalues == o.eigenvalues && shares == o.shares &&
            reconstructed == o.reconstructed && residuals == o.residuals && columns == o.columns &&
            ratio == o.ratio && deviationsValid == o.deviationsValid &&
            deviationsMissing == o.deviationsMissing && byCadzow == o.byCadzow &&
@@ -156,8 +155,8 @@ TEST(PipelineDoor, ARefusedStepLeavesTheAnalysisExactlyAsItWas) {
        ExceptionThresholdDeleteAllVectors::kMessage},
       {"covariance: unknown method", Analysed,
        [&](SsaPipeline& p) {
-         p.Decompose(
-             with([](AnalysisSettings& s) { s.covarianceMethod = static_cast<CovarianceMethod>(7); }));
+         p.Decompose(with(
+             [](AnalysisSettings& s) { s.covarianceMethod = static_cast<CovarianceMethod>(7); }));
        },
        ExceptionUnknownCovarianceMethod::kMessage},
       {"threshold curves: window length N", Analysed,
@@ -165,7 +164,9 @@ TEST(PipelineDoor, ARefusedStepLeavesTheAnalysisExactlyAsItWas) {
       {"choice: none", Analysed, [](SsaPipeline& p) { p.SelectEigentriples(test::Leading(8, 0)); },
        ExceptionNoEVSelected::kMessage},
       {"choice: beyond L", Analysed,
-       [](SsaPipeline& p) { p.SelectEigentriples(test::Chosen(10, {1, 9})); },
+       [](SsaPipeline& p) {
+         p.SelectEigentriples(test::Chosen(10, {1, 9}));
+       },
        ExceptionEigentripleOutOfRange(9, 8).message()},
       {"reconstruction: unknown method", Analysed,
        [&](SsaPipeline& p) {
@@ -281,8 +282,8 @@ TEST(PipelineDoor, ResultsBeforeTheirStepFailLoudly) {
       {"reconstructedByCadzow", [](const SsaPipeline& p) { p.reconstructedByCadzow(); }, 3},
       {"columnsAfterDeletion", [](const SsaPipeline& p) { p.columnsAfterDeletion(); }, 4},
       {"distortedRatio", [](const SsaPipeline& p) { p.distortedRatio(); }, 4},
-      {"thresholdCurvesWindowLength",
-       [](const SsaPipeline& p) { p.thresholdCurvesWindowLength(); }, 4},
+      {"thresholdCurvesWindowLength", [](const SsaPipeline& p) { p.thresholdCurvesWindowLength(); },
+       4},
       {"cadzowDeviationValid", [](const SsaPipeline& p) { p.cadzowDeviationValid(); }, 5},
       {"cadzowDeviationMissing", [](const SsaPipeline& p) { p.cadzowDeviationMissing(); }, 5},
   };

@@ -41,7 +41,8 @@ TEST(SsaPipeline, ExceptionMessagesAreTheSystemsOwn) {
        "The window length must satisfy to the following requirements: 1 < L < N-1.\nEnter another "
        "window length value, please."},
       {ExceptionThresholdOutOfRange().message(),
-       "Attention!\nWrong threshold value is entered. Threshold value should be not negative number "
+       "Attention!\nWrong threshold value is entered. Threshold value should be not negative "
+       "number "
        "and be less than the series length."},
       {ExceptionThresholdDeleteAllVectors().message(),
        "Attention!\nCurrent threshold value cause deletion of all lagged vectors.\nEnter another "
@@ -58,7 +59,8 @@ TEST(SsaPipeline, ExceptionMessagesAreTheSystemsOwn) {
        "Attention!\nThe error of matrix inversion detected while formula of simulteneous filling "
        "was applied."},
       {ExceptionForecasting().message(),
-       "Attention!\nThe error of applicability of the forecast formula detected. It occured because "
+       "Attention!\nThe error of applicability of the forecast formula detected. It occured "
+       "because "
        "condition of applicability of the formula was disturbed(for example, in case when signal "
        "dimension is equal to L, e.g. window length)."},
       {ExceptionImposibleToCombine().message(),

@@ -5,9 +5,8 @@
 
 namespace vorel {
 
-CDialogCadzow::CDialogCadzow(UiHost& host, const SsaPipeline& analysis,
-                             AnalysisSettings& settings, CDialogComparison::Context comparison,
-                             bool& compareDuringCadzow)
+CDialogCadzow::CDialogCadzow(UiHost& host, const SsaPipeline& analysis, AnalysisSettings& settings,
+                             CDialogComparison::Context comparison, bool& compareDuringCadzow)
     : Dialog(host, "Cadzow method"),
       iterations(settings.cadzowIterations),
       windowLength(settings.cadzowWindowLength),

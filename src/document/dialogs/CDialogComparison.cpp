@@ -84,8 +84,7 @@ void CDialogComparison::OnGenerate() {
     }
     break;
   }
-  host().RunLongWork(
-      [&c, N] { c.comparisonSeries = SampleComponents(c.comparisonComponents, N); });
+  host().RunLongWork([&c, N] { c.comparisonSeries = SampleComponents(c.comparisonComponents, N); });
   c.comparisonFromFile = false;
   EndDialog(DialogResult::Ok);
 }

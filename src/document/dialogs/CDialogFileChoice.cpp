@@ -47,8 +47,7 @@ void CDialogFileChoice::ReadFile(const std::string& path) {
   names.clear();
   try {
     // A file of a million rows takes a while to read.
-    host().RunLongWork(
-        [&] { ReadDataFile(path, context_.mvCode, format, context_.table, names); });
+    host().RunLongWork([&] { ReadDataFile(path, context_.mvCode, format, context_.table, names); });
   } catch (...) {
     Clear();
     throw;

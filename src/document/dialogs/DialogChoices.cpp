@@ -19,9 +19,7 @@ ReconstructionMethod ReconstructionMethodAt(int radioIndex) {
                          : ReconstructionMethod::kPrincipalComponents;
 }
 
-int ChoiceIndexOf(ValidEntriesMethod method) {
-  return method == ValidEntriesMethod::kCnv ? 0 : 1;
-}
+int ChoiceIndexOf(ValidEntriesMethod method) { return method == ValidEntriesMethod::kCnv ? 0 : 1; }
 
 ValidEntriesMethod ValidEntriesMethodAt(int choiceIndex) {
   return choiceIndex == 1 ? ValidEntriesMethod::kPiProjector : ValidEntriesMethod::kCnv;
