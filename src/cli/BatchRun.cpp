@@ -202,25 +202,18 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   if (o.cadzowWindow) s.cadzowWindowLength = *o.cadzowWindow;
   if (o.cadzowIterations) s.cadzowIterations = *o.cadzowIterations;
 
-  // The covariance step, its checks in the dialog's order; the eigentriples
-  // asked for must exist at this window length, which is told before the
-  // covariance is computed.
-  a.CheckPresentValues();
-  a.CheckWindowLength(L);
+  // The covariance step, the choice of eigentriples and the reconstruction,
+  // with the checks of their dialogs; the eigentriples asked for must exist at
+  // this window length, which is told (as a fault of the command line) before
+  // the covariance is computed.
   try {
-    SsaPipeline::CheckEigentriples(s.eigentriples, L);
+    a.Run(s);
   } catch (const ExceptionEigentripleOutOfRange& e) {
     throw BatchUsageError("--eigentriples: eigentriple " + std::to_string(e.eigentriple()) +
                           " is outside 1.." + std::to_string(L) + " (the window length)");
   }
-  a.Decompose(s);
   a.ComputeThresholdCurves(L);
-
-  // The choice of eigentriples, then the reconstruction under the
-  // reconstruction dialog's rule.
-  a.SelectEigentriples(s.eigentriples);
   const SeriesApplicability applicability = a.applicability();
-  a.Reconstruct(s);
 
   // Comparison and Cadzow iterations.
   std::optional<MaskedSeries> comparison;

@@ -384,6 +384,9 @@ void SsaPipeline::Compare(const MaskedSeries& comparison) {
 }
 
 void SsaPipeline::Run(const AnalysisSettings& s) {
+  CheckPresentValues();
+  CheckWindowLength(s.windowLength);
+  CheckEigentriples(s.eigentriples, s.windowLength);
   Decompose(s);
   SelectEigentriples(s.eigentriples);
   Reconstruct(s);

@@ -124,7 +124,9 @@ class SsaPipeline {
   // missing values, the positions split by the flags of the series. O(N).
   void Compare(const MaskedSeries& comparison);
   // Decompose, SelectEigentriples(settings.eigentriples) and Reconstruct, each
-  // committed when it succeeds.
+  // committed when it succeeds. The chosen eigentriples are checked against
+  // the window length (after the series and the window length themselves)
+  // before anything is computed.
   void Run(const AnalysisSettings& settings);
 
   // --- rules, for callers that check before a step --------------------------------
