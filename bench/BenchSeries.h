@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <random>
 
-#include "engine/SsaAnalysis.h"
 #include "engine/SsaPipeline.h"
 
 namespace vorel::bench {
@@ -39,23 +38,32 @@ inline MaskedSeries MakeGappySeries(int n, double missingShare = 0.05) {
 
 inline int BenchWindowLength(int n) { return std::min(n / 10, 1000); }
 
-// An analysis taken up to the covariance step: the trajectory, the threshold
-// that keeps every lagged vector, and the method.
-inline void PrepareTrajectory(SsaAnalysis& a, int n, int method) {
-  a.series = MakeGappySeries(n);
+// The settings of the benchmarks: the window length of n points, every
+// lagged vector kept, the method, the first r eigentriples chosen.
+inline AnalysisSettings BenchSettings(int n, CovarianceMethod method, int r = 3) {
+  AnalysisSettings s;
   const int L = BenchWindowLength(n);
-  SsaPipeline(a).windowLength(L).threshold(L).setUp();
-  a.covarianceMethod = method;
-  a.ApplyThreshold();
+  s.SetWindowLength(L);
+  s.threshold = L;
+  s.covarianceMethod = method;
+  s.ChooseEigentriples(1, r);
+  return s;
 }
 
-// An analysis taken up to the decomposition, with the first r eigentriples selected.
-inline void PrepareAnalysis(SsaAnalysis& a, int n, int method, int r) {
-  a.series = MakeGappySeries(n);
-  const int L = BenchWindowLength(n);
-  std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
-  std::fill(flags.begin(), flags.begin() + r, 1);
-  SsaPipeline(a).windowLength(L).threshold(L).covarianceMethod(method).eigentriples(flags).compute();
+// An analysis of n points taken up to the covariance step.
+inline SsaPipeline PrepareDecomposition(int n, CovarianceMethod method) {
+  SsaPipeline p(MakeGappySeries(n));
+  p.Decompose(BenchSettings(n, method));
+  return p;
+}
+
+// An analysis taken up to the choice of the first r eigentriples.
+inline SsaPipeline PrepareAnalysis(int n, CovarianceMethod method, int r) {
+  SsaPipeline p(MakeGappySeries(n));
+  const AnalysisSettings s = BenchSettings(n, method, r);
+  p.Decompose(s);
+  p.SelectEigentriples(s.eigentriples);
+  return p;
 }
 
 }  // namespace vorel::bench

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BenchSeries.h"
+#include "engine/CovarianceBuilder.h"
 #include "engine/EigenStep.h"
 
 namespace vorel::bench {
@@ -63,9 +64,8 @@ Matrix DenseSvdCovariance(const Matrix& X, const FlagMatrix& flags) {
 
 void BM_SvdCovarianceDense(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareTrajectory(a, n, kCovarianceSvd);
-  const HankelTrajectory& kept = a.keptTrajectory;
+  const SsaPipeline a = PrepareDecomposition(n, CovarianceMethod::kSvd);
+  const HankelTrajectory& kept = a.keptTrajectory();
   Matrix X(kept.rows(), kept.cols());
   FlagMatrix flags(kept.rows(), kept.cols());
   for (int j = 1; j <= kept.cols(); ++j) {
@@ -81,25 +81,24 @@ void BM_SvdCovarianceDense(benchmark::State& state) {
 }
 BENCHMARK(BM_SvdCovarianceDense)->Apply(Sizes);
 
-void BM_BuildCovariance(benchmark::State& state, int method) {
+void BM_BuildCovariance(benchmark::State& state, CovarianceMethod method) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareTrajectory(a, n, method);
+  const SsaPipeline a = PrepareDecomposition(n, method);
+  const std::unique_ptr<CovarianceBuilder> builder = CovarianceBuilder::Create(method);
   for (auto _ : state) {
-    a.BuildCovariance();
-    benchmark::DoNotOptimize(a.covariance.data());
+    const Matrix S = builder->Build(a.trajectory(), a.keptTrajectory());
+    benchmark::DoNotOptimize(S.data());
   }
 }
-BENCHMARK_CAPTURE(BM_BuildCovariance, Svd, kCovarianceSvd)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_BuildCovariance, Toeplitz, kCovarianceToeplitz)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_BuildCovariance, Svd, CovarianceMethod::kSvd)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_BuildCovariance, Toeplitz, CovarianceMethod::kToeplitz)->Apply(Sizes);
 
 void BM_Decompose(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareAnalysis(a, n, kCovarianceSvd, 3);
+  const SsaPipeline a = PrepareAnalysis(n, CovarianceMethod::kSvd, 3);
   for (auto _ : state) {
-    a.Decompose();
-    benchmark::DoNotOptimize(a.eigenvalues.values().data());
+    const EigenStep::Eigentriples e = EigenStep::Decompose(a.covariance());
+    benchmark::DoNotOptimize(e.eigenvalues.values().data());
   }
 }
 BENCHMARK(BM_Decompose)->Apply(Sizes);
@@ -107,11 +106,9 @@ BENCHMARK(BM_Decompose)->Apply(Sizes);
 // The two symmetric eigen-solvers side by side on the same covariance matrix.
 void BM_EigenSolver(benchmark::State& state, EigenStep::Solver solver) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareTrajectory(a, n, kCovarianceSvd);
-  a.BuildCovariance();
+  const SsaPipeline a = PrepareDecomposition(n, CovarianceMethod::kSvd);
   for (auto _ : state) {
-    EigenStep::Result r = EigenStep::DecomposeDescending(a.covariance, solver);
+    EigenStep::Result r = EigenStep::DecomposeDescending(a.covariance(), solver);
     benchmark::DoNotOptimize(r.values.data());
   }
 }
@@ -122,15 +119,28 @@ BENCHMARK_CAPTURE(BM_EigenSolver, EigenSelfAdjoint, EigenStep::Solver::kEigenSel
 
 void BM_ReconstructPc(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareAnalysis(a, n, kCovarianceSvd, 3);
-  a.reconstructionMethod = kPrincipalComponents;
+  SsaPipeline a = PrepareAnalysis(n, CovarianceMethod::kSvd, 3);
+  AnalysisSettings s = BenchSettings(n, CovarianceMethod::kSvd);
+  s.reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
   for (auto _ : state) {
-    a.Reconstruct();
-    benchmark::DoNotOptimize(a.reconstructed.values().data());
+    a.Reconstruct(s);
+    benchmark::DoNotOptimize(a.reconstructed().values().data());
   }
 }
 BENCHMARK(BM_ReconstructPc)->Apply(Sizes);
+
+// The whole covariance step through the door: the checks, the trajectory, the
+// covariance and the decomposition into a candidate, then the commit.
+void BM_CovarianceStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  SsaPipeline a = PrepareDecomposition(n, CovarianceMethod::kSvd);
+  const AnalysisSettings s = BenchSettings(n, CovarianceMethod::kSvd);
+  for (auto _ : state) {
+    a.Decompose(s);
+    benchmark::DoNotOptimize(a.eigenvalues().values().data());
+  }
+}
+BENCHMARK(BM_CovarianceStep)->Apply(Sizes);
 
 }  // namespace
 }  // namespace vorel::bench

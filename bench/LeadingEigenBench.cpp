@@ -62,9 +62,7 @@ const Matrix& StoredCovariance(int L) {
   auto it = built.find(L);
   if (it == built.end()) {
     const HankelTrajectory view(Series(), L);
-    Matrix c;
-    SvdCovariance(c, view).Build();
-    it = built.emplace(L, std::move(c)).first;
+    it = built.emplace(L, SvdCovariance().Build(view, view)).first;
   }
   return it->second;
 }
@@ -117,12 +115,9 @@ void BM_Analysis(benchmark::State& state, Road road) {
     const HankelTrajectory view(series, L);
     Vector values;
     if (road == Road::kStoredSvd || road == Road::kStoredToeplitz) {
-      Matrix c;
-      if (road == Road::kStoredSvd) {
-        SvdCovariance(c, view).Build();  // threshold L: every lagged vector, gaps scaled
-      } else {
-        ToeplitzCovariance(c, view).Build();
-      }
+      // threshold L: every lagged vector, gaps scaled
+      const Matrix c = road == Road::kStoredSvd ? SvdCovariance().Build(view, view)
+                                                : ToeplitzCovariance().Build(view, view);
       if (k == 0) {
         values = EigenStep::DecomposeDescending(c).values;
       } else {
@@ -174,11 +169,8 @@ void BM_BuildStored(benchmark::State& state, Road road) {
   const HankelTrajectory view(Series(), L);
   Matrix c;
   for (auto _ : state) {
-    if (road == Road::kStoredSvd) {
-      SvdCovariance(c, view).Build();
-    } else {
-      ToeplitzCovariance(c, view).Build();
-    }
+    c = road == Road::kStoredSvd ? SvdCovariance().Build(view, view)
+                                 : ToeplitzCovariance().Build(view, view);
     benchmark::DoNotOptimize(c.data());
   }
   state.counters["peak_MB"] = PeakMegabytes();

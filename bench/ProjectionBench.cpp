@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSeries.h"
-#include "engine/CadzowIterations.h"
 #include "engine/MethodApplicability.h"
 
 namespace vorel::bench {
@@ -20,12 +19,11 @@ void ProjectionSizes(benchmark::internal::Benchmark* b) {
 // for the missing ones.
 void BM_ReconstructProjection(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareAnalysis(a, n, kCovarianceSvd, 3);
-  a.reconstructionMethod = kProjection;
+  SsaPipeline a = PrepareAnalysis(n, CovarianceMethod::kSvd, 3);
+  const AnalysisSettings s = BenchSettings(n, CovarianceMethod::kSvd);
   for (auto _ : state) {
-    a.Reconstruct();
-    benchmark::DoNotOptimize(a.reconstructed.values().data());
+    a.Reconstruct(s);
+    benchmark::DoNotOptimize(a.reconstructed().values().data());
   }
 }
 BENCHMARK(BM_ReconstructProjection)->Apply(ProjectionSizes);
@@ -33,24 +31,23 @@ BENCHMARK(BM_ReconstructProjection)->Apply(ProjectionSizes);
 // The sequential methods first (Left, then Right sequential).
 void BM_ReconstructProjectionSequential(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareAnalysis(a, n, kCovarianceSvd, 3);
-  a.reconstructionMethod = kProjection;
-  a.missingEntriesPriority = {kLeftSequential, kRightSequential, kSimultaneous, kBothSidesToMiddle,
-                              kBothSidesAveraging};
+  SsaPipeline a = PrepareAnalysis(n, CovarianceMethod::kSvd, 3);
+  AnalysisSettings s = BenchSettings(n, CovarianceMethod::kSvd);
+  using M = MissingEntriesMethod;
+  s.missingEntriesPriority = {M::kLeftSequential, M::kRightSequential, M::kSimultaneous,
+                              M::kBothSidesToMiddle, M::kBothSidesAveraging};
   for (auto _ : state) {
-    a.Reconstruct();
-    benchmark::DoNotOptimize(a.reconstructed.values().data());
+    a.Reconstruct(s);
+    benchmark::DoNotOptimize(a.reconstructed().values().data());
   }
 }
 BENCHMARK(BM_ReconstructProjectionSequential)->Apply(ProjectionSizes);
 
 void BM_SeriesApplicability(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareAnalysis(a, n, kCovarianceSvd, 3);
+  const SsaPipeline a = PrepareAnalysis(n, CovarianceMethod::kSvd, 3);
   for (auto _ : state) {
-    const SeriesApplicability s = a.SeriesApplicability(3);
+    const SeriesApplicability s = a.applicability();
     benchmark::DoNotOptimize(&s);
   }
 }
@@ -59,16 +56,15 @@ BENCHMARK(BM_SeriesApplicability)->Apply(ProjectionSizes);
 // One Cadzow iteration (at the analysis' window length) with the restore steps.
 void BM_CadzowIteration(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  SsaAnalysis a;
-  PrepareAnalysis(a, n, kCovarianceSvd, 3);
-  a.reconstructionMethod = kProjection;
-  a.Reconstruct();
-  a.SetCadzowIterations(1);
+  SsaPipeline a = PrepareAnalysis(n, CovarianceMethod::kSvd, 3);
+  AnalysisSettings s = BenchSettings(n, CovarianceMethod::kSvd);
+  a.Reconstruct(s);
+  s.cadzowIterations = 1;
   NullProgress progress;
   for (auto _ : state) {
-    const auto failure = RunCadzowIterations(a, progress, nullptr);
+    const auto failure = a.RunCadzowIterations(s, progress, nullptr);
     if (failure) state.SkipWithError(failure->c_str());
-    benchmark::DoNotOptimize(a.reconstructed.values().data());
+    benchmark::DoNotOptimize(a.reconstructed().values().data());
   }
 }
 BENCHMARK(BM_CadzowIteration)->Apply(ProjectionSizes);

@@ -64,7 +64,9 @@ class PageWriter {
       Fail(std::string("expected page ") + std::to_string(page) + ", the document shows " +
            std::to_string(document_.currentPage));
     }
-    const QImage image = RenderPage(document_, graphs_, width_, height_);
+    const RenderedPage drawn = RenderPage(document_, graphs_, width_, height_);
+    drawn.RememberIn(document_.graphOptions);
+    const QImage& image = drawn.image;
     const QString path = QDir(folder_).filePath(QString::fromLatin1(name));
     // The pages hold a few colours and the grey edges of the text: an 8-bit
     // palette keeps the files small. It is used only when it holds every

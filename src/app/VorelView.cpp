@@ -57,7 +57,7 @@ void VorelView::paintEvent(QPaintEvent*) {
     return;
   }
   PlaceScrollBar(width(), height());
-  lastPage_ = RenderPage(document_, graphs_, width(), height());
+  lastPage_ = Capture();
   painter.drawImage(QPoint(0, 0), lastPage_);
 }
 
@@ -108,7 +108,7 @@ void VorelView::OnScrollAction(int action) {
 
 void VorelView::StepEigenvector(int direction) {
   if (frozen_) return;
-  const int last = document_.analysis.windowLength() - 1;
+  const int last = PageResults::Of(document_).windowLength - 1;
   if (direction > 0 && document_.firstEigenvector < last) ++document_.firstEigenvector;
   if (direction < 0 && document_.firstEigenvector > 1) --document_.firstEigenvector;
   update();
@@ -126,7 +126,13 @@ void VorelView::EditGraphOptions() {
   }
 }
 
-QImage VorelView::Capture() { return RenderPage(document_, graphs_, width(), height()); }
+QImage VorelView::Capture() {
+  // Drawing leaves the document as it was; what the page's options are to
+  // remember of it is stored here.
+  const RenderedPage page = RenderPage(document_, graphs_, width(), height());
+  page.RememberIn(document_.graphOptions);
+  return page.image;
+}
 
 void VorelView::SaveImage() {
   const QScreen* screen =

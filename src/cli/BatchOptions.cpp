@@ -106,6 +106,17 @@ int Choose(const std::string& option, const std::string& text,
   throw BatchUsageError(option + ": '" + text + "' is not one of " + names);
 }
 
+// The method of one kind named by text, among the names of the kind.
+template <class Method>
+Method ChooseMethod(const std::string& option, const std::string& text) {
+  std::string names;
+  for (const MethodCode<Method>& row : MethodCodes<Method>()) {
+    if (text == row.name) return row.method;
+    names += (names.empty() ? "" : "|") + std::string(row.name);
+  }
+  throw BatchUsageError(option + ": '" + text + "' is not one of " + names);
+}
+
 InputFormat ParseDelimiters(const std::string& text, int decimal) {
   InputFormat format;
   format.decimal = decimal;
@@ -183,37 +194,26 @@ EigentripleRanges ParseEigentripleList(const std::string& text) {
   return merged;
 }
 
-std::array<int, 5> ParsePriorityList(const std::string& text) {
+MissingEntriesPriority ParsePriorityList(const std::string& text) {
   const std::vector<std::string> items = Split(text, ',');
   const auto bad = [&text](const std::string& why) {
     return BatchUsageError("--priority: '" + text + "': " + why);
   };
   if (items.size() != 5) throw bad("five methods are needed");
-  std::array<int, 5> codes{};
+  MissingEntriesPriority priority{};
   for (size_t k = 0; k < 5; ++k) {
     const std::string& item = items[k];
-    int code = 0;
-    if (item == "simultaneous") {
-      code = 12;
-    } else if (item == "left") {
-      code = 13;
-    } else if (item == "right") {
-      code = 14;
-    } else if (item == "both-middle") {
-      code = 15;
-    } else if (item == "both-average") {
-      code = 16;
-    } else if (const auto v = ToInt(item); v && *v >= 12 && *v <= 16) {
-      code = *v;
-    } else {
-      throw bad("'" + item + "' is not a method");
+    std::optional<MissingEntriesMethod> m = MethodOfName<MissingEntriesMethod>(item);
+    if (!m) {
+      if (const auto code = ToInt(item)) m = MethodOfCode<MissingEntriesMethod>(*code);
     }
-    codes[k] = code;
+    if (!m) throw bad("'" + item + "' is not a method");
+    priority[k] = *m;
   }
-  std::array<int, 5> sorted = codes;
+  std::array<int, 5> sorted = CodesOf(priority);
   std::sort(sorted.begin(), sorted.end());
   if (sorted != std::array<int, 5>{12, 13, 14, 15, 16}) throw bad("each method must appear once");
-  return codes;
+  return priority;
 }
 
 ComponentList ParseSimulationList(const std::string& text) {
@@ -350,12 +350,11 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   if (*windowOpt) o.window = RequireInt("--window", window);
   if (*thresholdOpt) o.threshold = RequireInt("--threshold", threshold);
   if (*covarianceOpt) {
-    o.covarianceMethod = Choose("--covariance", covariance, {{"svd", 2}, {"toeplitz", 3}});
+    o.covarianceMethod = ChooseMethod<CovarianceMethod>("--covariance", covariance);
   }
   if (*eigentriplesOpt) o.eigentriples = ParseEigentripleList(eigentriples);
-  if (*methodOpt)
-    o.reconstructionMethod = Choose("--method", method, {{"pc", 0}, {"projection", 1}});
-  if (*validOpt) o.validEntriesMethod = Choose("--valid", valid, {{"cnv", 11}, {"pi", 10}});
+  if (*methodOpt) o.reconstructionMethod = ChooseMethod<ReconstructionMethod>("--method", method);
+  if (*validOpt) o.validEntriesMethod = ChooseMethod<ValidEntriesMethod>("--valid", valid);
   if (*priorityOpt) o.priority = ParsePriorityList(priority);
   if (*compareOpt) o.compareFile = compare;
   if (o.dataFile == kStandardStream && o.compareFile == kStandardStream) {

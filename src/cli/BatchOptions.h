@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/InputFormat.h"
+#include "engine/AnalysisSettings.h"
 #include "engine/SimulationComponent.h"
 
 namespace vorel {
@@ -55,11 +56,11 @@ struct BatchOptions {
   // Analysis.
   std::optional<int> window;
   int threshold = 0;
-  int covarianceMethod = 2;          // kCovarianceSvd
+  CovarianceMethod covarianceMethod = CovarianceMethod::kSvd;
   EigentripleRanges eigentriples{{1, 1}};
-  int reconstructionMethod = 1;      // kProjection
-  int validEntriesMethod = 11;       // kCnv
-  std::array<int, 5> priority{12, 13, 14, 15, 16};
+  ReconstructionMethod reconstructionMethod = ReconstructionMethod::kProjection;
+  ValidEntriesMethod validEntriesMethod = ValidEntriesMethod::kCnv;
+  MissingEntriesPriority priority = kDefaultMissingEntriesPriority;
   std::optional<std::string> compareFile;  // "-": the standard input
   int compareColumn = 1;
   std::optional<int> cadzowIterations;
@@ -86,7 +87,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args);
 EigentripleRanges ParseEigentripleList(const std::string& text);
 // Five distinct method codes 12..16 or their names (simultaneous, left, right,
 // both-middle, both-average), in priority order.
-std::array<int, 5> ParsePriorityList(const std::string& text);
+MissingEntriesPriority ParsePriorityList(const std::string& text);
 // Components separated by ';': const:C, cosine:A,gamma,alpha,phi, uniform:S,
 // normal:S. Empty entries are ignored, so an empty text gives an empty list.
 ComponentList ParseSimulationList(const std::string& text);

@@ -17,12 +17,11 @@
 #include "document/DataFileReader.h"
 #include "document/SafeFileWriter.h"
 #include "document/SeriesExport.h"
-#include "engine/CadzowIterations.h"
+#include "engine/AnalysisSettings.h"
 #include "engine/Exceptions.h"
 #include "engine/MethodApplicability.h"
 #include "engine/ProgressSink.h"
 #include "engine/RandomGenerators.h"
-#include "engine/SsaAnalysis.h"
 #include "engine/SsaPipeline.h"
 #include "vorel/Version.h"
 
@@ -32,23 +31,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The refusals of the desktop program's dialogs and commands, with their messages.
+// The refusals of the batch tool's own, with their messages; the analysis'
+// refusals are the engine's exceptions.
 class BatchRefusal : public AbstractException {
  public:
   using AbstractException::AbstractException;
 };
 
-constexpr const char* kSeriesTooShort =
-    "Attention!\nSource series length is too small (series length must be more than 2).";
-constexpr const char* kNoConvenientWindow =
-    "Attention!\nThere is no convenient window length for the source series. The series must "
-    "have length more than 2 and number of valid components more than 2.";
-constexpr const char* kEmptySimulation = "Attention!\nThere is an empty series selected.";
-constexpr const char* kShortSimulation =
-    "Attention!\nThe series length must be more than 2, because for series length less than 2 "
-    "there is no convenient window length.\nEnter another value, please.";
-constexpr const char* kLengthsDiffer =
-    "Error! The lengths of compared series should coincide. \nLoad another series, please.";
 constexpr const char* kSimulationNotFinite =
     "Attention!\nThe simulated series holds values beyond the range of numbers (a component is "
     "too large).\nEnter other parameters, please.";
@@ -179,107 +168,104 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
     throw BatchUsageError(kBothOnStandardOutput);
   }
 
-  SsaAnalysis a;
+  SsaPipeline a;
 
   // The series: the chosen column of the data file, or the simulation.
   if (o.dataFile) {
     MaskedSeries column = ReadColumn(*o.dataFile, o, o.column, o.columnName,
                                      o.columnName ? "--column-name" : "--column", err);
-    if (column.length() < 3) throw BatchRefusal(kSeriesTooShort);
-    a.series = std::move(column);
+    SsaPipeline::CheckSeriesLength(column.length());
+    a.SetSeries(std::move(column));
   } else {
-    if (o.components.empty()) throw BatchRefusal(kEmptySimulation);
-    if (o.length <= 2) throw BatchRefusal(kShortSimulation);
+    CheckSimulation(o.components, o.length);
+    // The series is not drawn when the analysis could not fit anyway.
     const bool windowFits = o.window && *o.window >= 2 && *o.window <= o.length - 1;
-    SsaPipeline::CheckMemory(o.length, windowFits ? *o.window : o.length / 2 + o.length % 2);
-    a.series = SampleComponents(o.components, o.length);
-    if (!a.series.values().allFinite()) throw BatchRefusal(kSimulationNotFinite);
+    SsaPipeline::CheckMemory(o.length,
+                             windowFits ? *o.window : SsaPipeline::DefaultWindowLength(o.length));
+    MaskedSeries simulated = SampleComponents(o.components, o.length);
+    if (!simulated.values().allFinite()) throw BatchRefusal(kSimulationNotFinite);
+    a.SetSeries(std::move(simulated));
   }
   const int N = a.length();
 
-  // Window length, as after loading a series.
-  a.ClampWindowLength(N / 2 + N % 2);
-  const int L = o.window ? *o.window : a.windowLength();
-  if (2 <= L && L <= N - 1) SsaPipeline::CheckMemory(N, L);
+  // The settings, as the dialogs would hold them: the window length of a new
+  // series unless one is given, the Cadzow window length following it.
+  AnalysisSettings s;
+  s.SetWindowLength(o.window ? *o.window : SsaPipeline::DefaultWindowLength(N));
+  const int L = s.windowLength;
+  s.threshold = o.threshold;
+  s.covarianceMethod = o.covarianceMethod;
+  for (const auto& [from, to] : o.eigentriples) s.ChooseEigentriples(from, to);
+  s.reconstructionMethod = o.reconstructionMethod;
+  s.validEntriesMethod = o.validEntriesMethod;
+  s.missingEntriesPriority = o.priority;
+  if (o.cadzowWindow) s.cadzowWindowLength = *o.cadzowWindow;
+  if (o.cadzowIterations) s.cadzowIterations = *o.cadzowIterations;
 
-  // The covariance step.
-  if (a.series.CountValid() <= 2) throw BatchRefusal(kNoConvenientWindow);
-  a.SetWindowLength(L);
-  // The eigentriples asked for must exist at this window length.
-  std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
-  for (const auto& [from, to] : o.eigentriples) {
-    if (to > L) {
-      throw BatchUsageError("--eigentriples: eigentriple " + std::to_string(std::max(from, L + 1)) +
-                            " is outside 1.." + std::to_string(L) + " (the window length)");
-    }
-    for (int k = from; k <= to; ++k) flags[static_cast<size_t>(k - 1)] = 1;
+  // The covariance step, the choice of eigentriples and the reconstruction,
+  // with the checks of their dialogs; the eigentriples asked for must exist at
+  // this window length, which is told (as a fault of the command line) before
+  // the covariance is computed.
+  try {
+    a.Run(s);
+  } catch (const ExceptionEigentripleOutOfRange& e) {
+    throw BatchUsageError("--eigentriples: eigentriple " + std::to_string(e.eigentriple()) +
+                          " is outside 1.." + std::to_string(L) + " (the window length)");
   }
-  SsaPipeline pipeline(a);
-  pipeline.threshold(o.threshold).covarianceMethod(o.covarianceMethod).eigentriples(flags);
-  pipeline.setUp().computeCovariance();
-  a.ComputeThresholdCurves();
-  const MaskedSeries columnsAfterDeletion = a.columnsAfterDeletion;
-  const MaskedSeries distortedRatio = a.distortedRatio;
-
-  // The choice of eigentriples.
-  pipeline.computeChoice();
-  const MaskedSeries eigenvalues = a.eigenvalues;
-  const MaskedSeries shares = a.shares;
-
-  // The reconstruction, under the reconstruction dialog's rule.
-  const SeriesApplicability applicability =
-      ComputeSeriesApplicability(a.trajectory, a.selectedEigenvectors.cols());
-  if (!((applicability.principalComponents || o.reconstructionMethod == kProjection) &&
-        applicability.bothCovered)) {
-    throw ExceptionImposibleToCombine();
-  }
-  pipeline.reconstruction(o.reconstructionMethod, o.validEntriesMethod, o.priority)
-      .computeReconstruction();
+  a.ComputeThresholdCurves(L);
+  const SeriesApplicability applicability = a.applicability();
 
   // Comparison and Cadzow iterations.
   std::optional<MaskedSeries> comparison;
   if (o.compareFile) {
     comparison = ReadColumn(*o.compareFile, o, o.compareColumn, std::nullopt, "--compare-column",
                             err);
-    if (comparison->length() != N) throw BatchRefusal(kLengthsDiffer);
+    a.CheckComparisonLength(comparison->length());
   }
   Json deviations;
   Json cadzow;
   if (o.cadzowIterations) {
-    // The checks of the Cadzow dialog's OK, in its order.
-    a.SetCadzowWindowLength(o.cadzowWindow ? *o.cadzowWindow : a.windowLength());
-    a.SetCadzowIterations(*o.cadzowIterations);
+    // The checks of the Cadzow dialog's OK, in its order, then the memory.
     NullProgress progress;
     const std::optional<std::string> failure =
-        RunCadzowIterations(a, progress, comparison ? &*comparison : nullptr);
+        a.RunCadzowIterations(s, progress, comparison ? &*comparison : nullptr);
     // The desktop program shows the message and keeps the iterations done so
     // far; a script gets the refusal instead of a result it cannot tell apart.
     if (failure) throw BatchRefusal(*failure);
     cadzow = Json::object();
-    cadzow["window_length"] = a.cadzowWindowLength();
-    cadzow["iterations"] = a.cadzowIterations();
+    cadzow["window_length"] = a.settings().cadzowWindowLength;
+    cadzow["iterations"] = a.settings().cadzowIterations;
   } else if (comparison) {
-    CompareReconstruction(a, *comparison);
+    a.Compare(*comparison);
   }
   if (comparison) {
     deviations = Json::object();
-    deviations["total"] = Values(a.cadzowDeviationValid, false);
-    deviations["missing"] = Values(a.cadzowDeviationMissing, false);
+    deviations["total"] = Values(a.cadzowDeviationValid(), false);
+    deviations["missing"] = Values(a.cadzowDeviationMissing(), false);
   }
+  const MaskedSeries& eigenvalues = a.eigenvalues();
+  const MaskedSeries& shares = a.shares();
 
   // Nothing beyond the range of doubles may leave as a result (the JSON would
-  // show it as null, the text as inf or nan).
+  // show it as null, the text as inf or nan), but for the eigenvalues of a
+  // series whose squares overflow: they are beyond the largest double by
+  // nature, the rest of the analysis is that of the series at scale 1, and the
+  // JSON writes them as null (said on the standard error).
   const auto finite = [](const MaskedSeries& s, bool presentOnly) {
     for (int t = 1; t <= s.length(); ++t) {
       if ((!presentOnly || s.isValid(t)) && !std::isfinite(s.value(t))) return false;
     }
     return true;
   };
-  if (!finite(a.series, true) || !finite(a.reconstructed, false) || !finite(a.residuals, true) ||
-      !finite(eigenvalues, false) || !finite(shares, false) ||
+  if (!finite(a.series(), true) || !finite(a.reconstructed(), false) ||
+      !finite(a.residuals(), true) || !finite(shares, false) ||
       (comparison &&
-       (!finite(a.cadzowDeviationValid, false) || !finite(a.cadzowDeviationMissing, false)))) {
+       (!finite(a.cadzowDeviationValid(), false) || !finite(a.cadzowDeviationMissing(), false)))) {
     throw BatchRefusal(kResultsNotFinite);
+  }
+  if ((o.jsonFile || o.jsonToStandardOutput) && !finite(eigenvalues, false)) {
+    err << "vorel-batch: note: eigenvalues beyond the largest double (the squares of the "
+           "series overflow) are written as null in the JSON.\n";
   }
 
   // The series text.
@@ -292,19 +278,18 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
     exportOptions.xRightBound = o.points->second;
   }
   const std::string text =
-      FormatSeriesExport(a.series, a.reconstructed, a.residuals, exportOptions);
+      FormatSeriesExport(a.series(), a.reconstructed(), a.residuals(), exportOptions);
 
   // The JSON of every result.
   std::string jsonText;
   if (o.jsonFile || o.jsonToStandardOutput) {
     Json j = Json::object();
     j["length"] = N;
-    j["window_length"] = a.windowLength();
-    j["threshold"] = a.threshold();
-    j["covariance_method"] = a.covarianceMethod == kCovarianceSvd ? "svd" : "toeplitz";
-    j["reconstruction_method"] =
-        a.reconstructionMethod == kPrincipalComponents ? "pc" : "projection";
-    j["series"] = Values(a.series, true);
+    j["window_length"] = a.settings().windowLength;
+    j["threshold"] = a.settings().threshold;
+    j["covariance_method"] = std::string(NameOf(a.settings().covarianceMethod));
+    j["reconstruction_method"] = std::string(NameOf(a.settings().reconstructionMethod));
+    j["series"] = Values(a.series(), true);
     j["eigenvalues"] = Values(eigenvalues, false);
     j["shares"] = Values(shares, false);
     Json selected = Json::array();
@@ -313,10 +298,10 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
     }
     j["selected"] = selected;
     j["applicability"] = ApplicabilityJson(applicability);
-    j["columns_after_deletion"] = Values(columnsAfterDeletion, false);
-    j["distorted_ratio"] = Values(distortedRatio, false);
-    j["reconstructed"] = Values(a.reconstructed, false);
-    j["residuals"] = Values(a.residuals, true);
+    j["columns_after_deletion"] = Values(a.columnsAfterDeletion(), false);
+    j["distorted_ratio"] = Values(a.distortedRatio(), false);
+    j["reconstructed"] = Values(a.reconstructed(), false);
+    j["residuals"] = Values(a.residuals(), true);
     if (!cadzow.is_null()) j["cadzow"] = cadzow;
     if (!deviations.is_null()) j["deviations"] = deviations;
     jsonText = DumpShortestJson(j);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "document/CommandIds.h"
 #include "document/DataFileReader.h"
@@ -17,17 +18,12 @@
 #include "document/dialogs/CDialogReconstruction.h"
 #include "document/dialogs/CDialogSeriesSimulation.h"
 #include "document/dialogs/CDialogSetDelimiterSave.h"
+#include "document/dialogs/DialogChoices.h"
 #include "engine/AbstractException.h"
-#include "engine/CadzowIterations.h"
-#include "engine/MethodApplicability.h"
 #include "engine/ProgressSink.h"
 #include "engine/RandomGenerators.h"
 
 namespace vorel {
-
-inline constexpr const char* kMessageNoWindowLength =
-    "Attention!\nThere is no convenient window length for the source series. The series must "
-    "have length more than 2 and number of valid components more than 2.";
 
 CVorelDoc::CVorelDoc(UiHost& host)
     : host_(host), settingsPath_(SettingsFile::Locate(host.ProgramFolder())) {
@@ -56,6 +52,16 @@ void CVorelDoc::setInputFormat(const InputFormat& f) {
 }
 
 void CVorelDoc::Redraw() { host_.RedrawAllViews(); }
+
+CDialogFileChoice::Context CVorelDoc::fileChoiceContext() {
+  return {DataTable, mvCode, examplesPathPending, registryProductName};
+}
+
+CDialogComparison::Context CVorelDoc::comparisonContext() {
+  return {fileChoiceContext(), pipeline,         compareFormat,      compareFilePath,
+          compareFileName,     comparisonSeries, comparisonFromFile, comparisonComponents,
+          sourceComponents};
+}
 
 // --- settings -----------------------------------------------------------------
 
@@ -220,54 +226,38 @@ void CVorelDoc::RunStep(int code) {
 }
 
 bool CVorelDoc::RunCovarianceStep() {
-  if (analysis.series.CountValid() <= 2) {
-    host_.MessageBox(kMessageNoWindowLength);
+  try {
+    pipeline.CheckPresentValues();
+  } catch (const AbstractException& e) {
+    host_.MessageBox(e.message());
     return false;
   }
-  const int rememberedStep = nextStep;
-  const int rememberedHighest = highestPage;
-  const int rememberedWindow = analysis.windowLength();
-  const int rememberedCadzowWindow = analysis.cadzowWindowLength();
   addInfoRequested = false;
 
-  CDialogCovarianceMatrix dialog(host_, *this);
-  dialog.windowLength = analysis.windowLength();
-  dialog.threshold = analysis.threshold();
-  dialog.methodIndex = analysis.covarianceMethod == kCovarianceSvd ? 0 : 1;
-  if (host_.RunModal(dialog) == DialogResult::Ok) {
-    if (addInfoRequested) {
-      nextStep = kStepCovariance;
-      highestPage = PageInitialSeries;
-    } else {
-      nextStep = kStepChoice;
-      currentPage = PageSingularValues;
-      highestPage = PageEigenvectors;
-    }
-    firstEigenvector = 1;
-    Redraw();
-    return true;
+  // The dialog runs the step; a refused or cancelled one changes nothing.
+  CDialogCovarianceMatrix dialog(host_, pipeline, settings);
+  if (host_.RunModal(dialog) != DialogResult::Ok) return false;
+  if (dialog.additionalInfo) {
+    addInfoRequested = true;
+    addInfoWindowLength = dialog.additionalInfoWindowLength;
+    currentPage = PageAdditionalInfo;
+    nextStep = kStepCovariance;
+    highestPage = PageInitialSeries;
+  } else {
+    nextStep = kStepChoice;
+    currentPage = PageSingularValues;
+    highestPage = PageEigenvectors;
   }
-  nextStep = rememberedStep;
-  highestPage = rememberedHighest;
-  // An OK refused after the window length was accepted has rebuilt the
-  // trajectory for the new length; the results of the earlier steps still
-  // belong to the remembered one, so it is put back.
-  if (analysis.windowLength() != rememberedWindow) {
-    try {
-      analysis.SetWindowLength(rememberedWindow);
-      analysis.BuildTrajectory();
-      analysis.SetCadzowWindowLength(rememberedCadzowWindow);
-    } catch (const AbstractException&) {
-      // The remembered lengths were valid for this series when they were set.
-    }
-  }
-  return false;
+  firstEigenvector = 1;
+  Redraw();
+  return true;
 }
 
 void CVorelDoc::RunChoiceStep() {
-  CDialogEVGrouping dialog(host_, *this);
-  dialog.eigenvalues.Assign(analysis.eigenvalues);
+  CDialogEVGrouping dialog(host_, pipeline);
+  dialog.eigenvalues = pipeline.eigenvalues();
   if (host_.RunModal(dialog) == DialogResult::Ok) {
+    settings.eigentriples = pipeline.settings().eigentriples;
     nextStep = kStepReconstruction;
     highestPage = PageEigenvectors;
     currentPage = PageEigenvectors;
@@ -278,25 +268,20 @@ void CVorelDoc::RunChoiceStep() {
 void CVorelDoc::RunReconstructionStep() {
   // A failed reconstruction reopens the dialog, until it succeeds or is cancelled.
   for (;;) {
-    CDialogReconstruction dialog(host_, *this);
-    host_.RunLongWork([&] {
-      dialog.applicability =
-          ComputeSeriesApplicability(analysis.trajectory, analysis.selectedEigenvectors.cols());
-    });
-    dialog.validChoice = analysis.validEntriesMethod == kCnv ? 0 : 1;
-    dialog.methodIndex = analysis.reconstructionMethod == kPrincipalComponents ? 0 : 1;
+    CDialogReconstruction dialog(host_, settings);
+    host_.RunLongWork([&] { dialog.applicability = pipeline.applicability(); });
     const DialogResult result = host_.RunModal(dialog);
-    analysis.validEntriesMethod = dialog.validChoice == 1 ? kPiProjector : kCnv;
+    settings.validEntriesMethod = ValidEntriesMethodAt(dialog.validChoice);
     if (result != DialogResult::Ok) return;
 
     nextStep = kStepReconstruction;
     highestPage = PageEigenvectors;
     currentPage = PageEigenvectors;
     Redraw();
-    analysis.reconstructionMethod = dialog.reconstructionMethod;
+    settings.reconstructionMethod = dialog.reconstructionMethod;
     cadzowResult = false;
     try {
-      host_.RunLongWork([this] { analysis.Reconstruct(); });
+      host_.RunLongWork([this] { pipeline.Reconstruct(settings); });
     } catch (const AbstractException& e) {
       host_.MessageBox(e.message());
       continue;
@@ -335,10 +320,15 @@ class HostProgress final : public ProgressSink {
 }  // namespace
 
 void CVorelDoc::OnCompare() {
-  CDialogComparison dialog(host_, *this);
+  CDialogComparison dialog(host_, comparisonContext());
   if (host_.RunModal(dialog) != DialogResult::Ok) return;
+  try {
+    host_.RunLongWork([this] { pipeline.Compare(comparisonSeries); });
+  } catch (const AbstractException& e) {
+    host_.MessageBox(e.message());
+    return;
+  }
   cadzowResult = false;
-  host_.RunLongWork([this] { CompareReconstruction(analysis, comparisonSeries); });
   nextStep = kStepComparison;
   currentPage = PageDeviations;
   highestPage = PageDeviations;
@@ -346,22 +336,25 @@ void CVorelDoc::OnCompare() {
 }
 
 bool CVorelDoc::OnCadzow() {
-  CDialogCadzow dialog(host_, *this);
-  dialog.windowLength = analysis.cadzowWindowLength();
-  dialog.iterations = analysis.cadzowIterations();
   compareDuringCadzow = false;
+  CDialogCadzow dialog(host_, pipeline, settings, comparisonContext(), compareDuringCadzow);
   if (host_.RunModal(dialog) != DialogResult::Ok) return false;
 
   currentPage = PageInitialAndReconstructed;
   cadzowResult = true;
   // The iterations report their progress from inside the long work, the only
-  // host calls the work makes.
+  // host calls the work makes. A refusal before the iterations (the memory
+  // they need) is shown as a failure of the iterations is.
   HostProgress progress(host_);
   std::optional<std::string> failure;
-  host_.RunLongWork([&] {
-    failure =
-        RunCadzowIterations(analysis, progress, compareDuringCadzow ? &comparisonSeries : nullptr);
-  });
+  try {
+    host_.RunLongWork([&] {
+      failure = pipeline.RunCadzowIterations(settings, progress,
+                                             compareDuringCadzow ? &comparisonSeries : nullptr);
+    });
+  } catch (const AbstractException& e) {
+    failure = e.message();
+  }
   if (failure) host_.MessageBox(*failure);
   if (compareDuringCadzow) {
     highestPage = PageDeviations;
@@ -376,12 +369,6 @@ bool CVorelDoc::OnCadzow() {
 
 // --- simulation -----------------------------------------------------------------
 
-inline constexpr const char* kMessageEmptySimulation =
-    "Attention!\nThere is an empty series selected.";
-inline constexpr const char* kMessageShortSimulation =
-    "Attention!\nThe series length must be more than 2, because for series length less than 2 "
-    "there is no convenient window length.\nEnter another value, please.";
-
 void CVorelDoc::OnSimulateSeries() {
   CDialogSeriesSimulation dialog(host_);
   dialog.SetCaptions("Series simulation", "Simulate");
@@ -389,12 +376,10 @@ void CVorelDoc::OnSimulateSeries() {
   dialog.components = CopyComponents(sourceComponents);
   for (;;) {
     if (host_.RunModal(dialog) != DialogResult::Ok) return;
-    if (dialog.components.empty()) {
-      host_.MessageBox(kMessageEmptySimulation);
-      continue;
-    }
-    if (dialog.seriesLength <= 2) {
-      host_.MessageBox(kMessageShortSimulation);
+    try {
+      CheckSimulation(dialog.components, dialog.seriesLength);
+    } catch (const AbstractException& e) {
+      host_.MessageBox(e.message());
       continue;
     }
     break;
@@ -407,15 +392,17 @@ void CVorelDoc::OnSimulateSeries() {
   // noise enters the series and its loaded copy identically.
   const int N = dialog.seriesLength;
   host_.RunLongWork([&] {
-    const MaskedSeries sum = SampleComponents(sourceComponents, N);
-    analysis.series.Assign(sum);
+    MaskedSeries sum = SampleComponents(sourceComponents, N);
     loadedSeries.Assign(sum);
+    pipeline.SetSeries(std::move(sum));
   });
   editFlags.Resize(N);
   editFlags.SetAllValid(true);
 
+  const int L = N / 2 + N % 2;  // ceil(N / 2) without overflow
   try {
-    analysis.SetWindowLength(N / 2 + N % 2);  // ceil(N / 2) without overflow
+    pipeline.CheckWindowLength(L);
+    settings.SetWindowLength(L);
   } catch (const AbstractException& e) {
     host_.MessageBox(e.message());
   }
@@ -429,9 +416,9 @@ void CVorelDoc::OnSimulateSeries() {
 
 void CVorelDoc::OnEditSourceSeries() {
   CDialogEditSourceSeries dialog(host_);
-  const int N = analysis.length();
+  const int N = pipeline.length();
   dialog.newLength = N;
-  dialog.workSeries.Assign(analysis.series);
+  dialog.workSeries.Assign(pipeline.series());
   dialog.workLoaded.Assign(loadedSeries);
   dialog.workFlags.Assign(editFlags);
   if (host_.RunModal(dialog) != DialogResult::Ok || !dialog.changed) return;
@@ -441,13 +428,14 @@ void CVorelDoc::OnEditSourceSeries() {
   highestPage = PageInitialSeries;
   Redraw();
   const int M = dialog.workSeries.length();
-  analysis.series.Assign(dialog.workSeries);
+  pipeline.SetSeries(std::move(dialog.workSeries));
   loadedSeries.Assign(dialog.workLoaded);
   editFlags.Resize(M);
   editFlags.CopyFlagsFrom(dialog.workFlags);
   if (M != N) {
     try {
-      analysis.SetWindowLength(M / 2);
+      pipeline.CheckWindowLength(M / 2);
+      settings.SetWindowLength(M / 2);
     } catch (const AbstractException& e) {
       host_.MessageBox(e.message());
     }
@@ -460,14 +448,13 @@ void CVorelDoc::TakeSeries(const MaskedSeries& column) {
   const int N = column.length();
   loadedSeries.Resize(N);
   editFlags.Resize(N);
-  analysis.series.Resize(N);
-  analysis.series.Assign(column);
   loadedSeries.Assign(column);
   editFlags.SetAllValid(true);
+  pipeline.SetSeries(column);
 }
 
 bool CVorelDoc::OnOpenData(const std::string& startFile) {
-  CDialogFileChoice dialog(host_, *this);
+  CDialogFileChoice dialog(host_, fileChoiceContext());
   char display[64];
   std::snprintf(display, sizeof display, "\"%s\"", mvCode.c_str());
   dialog.mvCodeDisplay = display;
@@ -492,8 +479,7 @@ bool CVorelDoc::OnOpenData(const std::string& startFile) {
   currentPage = PageInitialSeries;
   highestPage = PageInitialSeries;
   nextStep = kStepCovariance;
-  const int N = analysis.length();
-  analysis.ClampWindowLength(N / 2 + N % 2);  // ceil(N / 2) without overflow
+  settings.SetWindowLength(SsaPipeline::DefaultWindowLength(pipeline.length()));
   seriesFromFile = true;
   Redraw();
   return true;
@@ -503,11 +489,11 @@ bool CVorelDoc::OnOpenData(const std::string& startFile) {
 
 void CVorelDoc::ExportSeries() {
   CDialogSetDelimiterSave delimiters(host_);
-  delimiters.decimalIndex = outputDecimal == kDecimalPoint ? 0 : 1;
-  delimiters.delimiterIndex = outputDelimiter == kDelimiterSpace ? 0 : 1;
+  delimiters.decimalIndex = DecimalIndexOf(outputDecimal);
+  delimiters.delimiterIndex = DelimiterIndexOf(outputDelimiter);
   if (host_.RunModal(delimiters) != DialogResult::Ok) return;
-  outputDecimal = delimiters.decimalIndex == 1 ? kDecimalComma : kDecimalPoint;
-  outputDelimiter = delimiters.delimiterIndex == 1 ? kDelimiterTab : kDelimiterSpace;
+  outputDecimal = DecimalAt(delimiters.decimalIndex);
+  outputDelimiter = DelimiterAt(delimiters.delimiterIndex);
 
   FileDialogRequest request;
   request.title = "Select output file";
@@ -524,7 +510,7 @@ void CVorelDoc::ExportSeries() {
   options.xRightBound = page.XRightBound;
   try {
     host_.RunLongWork([&] {
-      vorel::ExportSeries(*path, analysis.series, analysis.reconstructed, analysis.residuals,
+      vorel::ExportSeries(*path, pipeline.series(), pipeline.reconstructed(), pipeline.residuals(),
                           options);
     });
   } catch (const std::exception& e) {

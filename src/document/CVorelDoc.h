@@ -10,10 +10,13 @@
 #include "document/StepCode.h"
 #include "document/UiHost.h"
 #include "document/ViewPage.h"
+#include "document/dialogs/CDialogComparison.h"
+#include "document/dialogs/CDialogFileChoice.h"
+#include "engine/AnalysisSettings.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 #include "engine/SimulationComponent.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 
@@ -29,11 +32,14 @@ struct DocumentCommand {
   void (*run)(CVorelDoc&);
 };
 
-// The single document of the application: it owns the analysis, the table of
-// the last data file read, the reading and writing options, the options of the
-// eight graphs, and the three numbers that drive the analysis as a sequence of
-// steps (nextStep, highestPage, currentPage). Its commands reach the user only
-// through the UiHost.
+// The single document of the application: it owns the analysis (through its
+// one door, the pipeline) with the settings the next steps run with, the table
+// of the last data file read, the reading and writing options, the options of
+// the eight graphs, and the three numbers that drive the analysis as a
+// sequence of steps (nextStep, highestPage, currentPage). Its commands and
+// dialogs only translate what the user enters into settings, run the
+// pipeline's steps and show their results; they reach the user only through
+// the UiHost.
 class CVorelDoc {
  public:
   // Sets the built-in defaults, seeds the random generators with 11 and reads
@@ -48,7 +54,11 @@ class CVorelDoc {
   static constexpr std::size_t kMaxMvCodeLength = FileOptions::kMaxMvCodeLength;
 
   // --- data -------------------------------------------------------------------
-  SsaAnalysis analysis;
+  // The analysis: the series and every result, changed only by its steps.
+  SsaPipeline pipeline;
+  // What the dialogs show and the next steps run with: the parameters the user
+  // chose last (the window length follows each new series).
+  AnalysisSettings settings;
 
   std::string mvCode = "nan";
   std::string seriesName;
@@ -92,6 +102,11 @@ class CVorelDoc {
   // The reading options of data files as one record, and back.
   InputFormat inputFormat() const;
   void setInputFormat(const InputFormat& format);
+
+  // What the file choice and the comparison dialogs read and write of the
+  // document (they know nothing else of it).
+  CDialogFileChoice::Context fileChoiceContext();
+  CDialogComparison::Context comparisonContext();
 
   // The reading and writing options and the missing-value code as one record
   // (what the settings file keeps besides the graphs), and back.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Exceptions.h"
+
 namespace vorel {
 
 namespace {
@@ -36,21 +38,29 @@ Vector LaggedProducts(const Vector& v, const Vector& w, int from, int to, int L)
 
 }  // namespace
 
-void SvdCovariance::Build() {
-  const HankelTrajectory& X = keptTrajectory_;
+std::unique_ptr<CovarianceBuilder> CovarianceBuilder::Create(CovarianceMethod method) {
+  switch (method) {
+    case CovarianceMethod::kSvd:
+      return std::make_unique<SvdCovariance>();
+    case CovarianceMethod::kToeplitz:
+      return std::make_unique<ToeplitzCovariance>();
+  }
+  throw ExceptionUnknownCovarianceMethod();
+}
+
+Matrix SvdCovariance::Compute(const HankelTrajectory& X) {
   const int L = X.rows();
   const int N = X.seriesLength();
   const double kept = static_cast<double>(X.cols());
-  if (covariance_.rows() != L || covariance_.cols() != L) covariance_.resize(L, L);
-  covariance_.setZero();
-  if (L == 0 || X.cols() == 0) return;
+  Matrix covariance = Matrix::Zero(L, L);
+  if (L == 0 || X.cols() == 0) return covariance;
 
   const std::vector<ColumnRun>& runs = X.runs();
   const Vector& xv = X.x();
   const double* x = xv.data();
   const std::uint8_t* f = X.flags().data();
   const bool complete = X.AllValid();
-  Matrix& S = covariance_;
+  Matrix& S = covariance;
 
   // Entry (i + d, i) for lag d: over every kept column j (0-based full index),
   // x(i + j) x(i + j + d); present pairs counted alike. For a run first..last
@@ -152,17 +162,18 @@ void SvdCovariance::Build() {
     }
   }
   S.triangularView<Eigen::StrictlyUpper>() = S.transpose();
+  return covariance;
 }
 
-void ToeplitzCovariance::Build() {
-  const int L = trajectory_.rows();
-  const int N = trajectory_.seriesLength();
-  if (covariance_.rows() != L || covariance_.cols() != L) covariance_.resize(L, L);
-  if (L == 0) return;
+Matrix ToeplitzCovariance::Compute(const HankelTrajectory& trajectory) {
+  const int L = trajectory.rows();
+  const int N = trajectory.seriesLength();
+  Matrix covariance(L, L);
+  if (L == 0) return covariance;
 
   // Present values with missing ones as 0, and the 0/1 presence.
-  const Vector& x = trajectory_.x();
-  const Vector p = trajectory_.flags().cast<double>();
+  const Vector& x = trajectory.x();
+  const Vector p = trajectory.flags().cast<double>();
   // Lag k sums over t = 0..N-1-k: the terms t = 0..N-L belong to every lag and
   // are taken for all lags at once; each lag adds its fewer than L others.
   const int common = N - L;  // last t shared by every lag
@@ -171,7 +182,7 @@ void ToeplitzCovariance::Build() {
     products = LaggedProducts(x, x, 0, common, L);
     pairs = LaggedProducts(p, p, 0, common, L);
   }
-  Matrix& C = covariance_;
+  Matrix& C = covariance;
   for (int k = 0; k < L; ++k) {
     const int n = N - k;
     double c = 0.0;
@@ -187,6 +198,7 @@ void ToeplitzCovariance::Build() {
       C(i + k, i) = c;
     }
   }
+  return covariance;
 }
 
 }  // namespace vorel

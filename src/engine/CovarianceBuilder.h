@@ -1,20 +1,26 @@
 #pragma once
 
+#include <memory>
+
+#include "engine/AnalysisSettings.h"
 #include "engine/EigenTypes.h"
 #include "engine/HankelTrajectory.h"
-#include "engine/MaskedSeries.h"
 
 namespace vorel {
 
-// Codes of the covariance methods, as stored in SsaAnalysis::covarianceMethod.
-enum CovarianceMethod : int { kCovarianceSvd = 2, kCovarianceToeplitz = 3 };
-
-// Fills the L x L lag-covariance matrix by one method.
+// Fills the L x L lag-covariance matrix by one method. A builder holds no
+// state: it reads the trajectory views it is given and returns the matrix.
 class CovarianceBuilder {
  public:
   virtual ~CovarianceBuilder() = default;
-  virtual void Build() = 0;
-  virtual int type() const = 0;
+  // The covariance of the series under `trajectory` (the full view, L = its
+  // rows), taken over the lagged vectors of `kept` (the columns of the same
+  // view that the threshold keeps).
+  virtual Matrix Build(const HankelTrajectory& trajectory, const HankelTrajectory& kept) const = 0;
+  virtual CovarianceMethod type() const = 0;
+  // The builder of a method; ExceptionUnknownCovarianceMethod for a value
+  // outside the enumeration.
+  static std::unique_ptr<CovarianceBuilder> Create(CovarianceMethod method);
 };
 
 // Both builders work on the series as the trajectory view holds it, scaled by
@@ -32,14 +38,12 @@ class CovarianceBuilder {
 // R runs of kept columns; the products and the lags are shared among the cores.
 class SvdCovariance : public CovarianceBuilder {
  public:
-  SvdCovariance(Matrix& covariance, const HankelTrajectory& keptTrajectory)
-      : covariance_(covariance), keptTrajectory_(keptTrajectory) {}
-  void Build() override;
-  int type() const override { return kCovarianceSvd; }
-
- private:
-  Matrix& covariance_;
-  const HankelTrajectory& keptTrajectory_;
+  // The covariance over the kept lagged vectors alone.
+  static Matrix Compute(const HankelTrajectory& kept);
+  Matrix Build(const HankelTrajectory&, const HankelTrajectory& kept) const override {
+    return Compute(kept);
+  }
+  CovarianceMethod type() const override { return CovarianceMethod::kSvd; }
 };
 
 // "<<Toeplitz>>": entry (i, i + k) is the mean of x(t) x(t + k) over the t where
@@ -48,15 +52,13 @@ class SvdCovariance : public CovarianceBuilder {
 // each lag adds fewer than L terms of its own. O(N L).
 class ToeplitzCovariance : public CovarianceBuilder {
  public:
-  // The series is read through the trajectory view (scaled as it is).
-  ToeplitzCovariance(Matrix& covariance, const HankelTrajectory& trajectory)
-      : covariance_(covariance), trajectory_(trajectory) {}
-  void Build() override;
-  int type() const override { return kCovarianceToeplitz; }
-
- private:
-  Matrix& covariance_;
-  const HankelTrajectory& trajectory_;
+  // The series is read through the full trajectory view (scaled as it is);
+  // the threshold does not enter.
+  static Matrix Compute(const HankelTrajectory& trajectory);
+  Matrix Build(const HankelTrajectory& trajectory, const HankelTrajectory&) const override {
+    return Compute(trajectory);
+  }
+  CovarianceMethod type() const override { return CovarianceMethod::kToeplitz; }
 };
 
 }  // namespace vorel

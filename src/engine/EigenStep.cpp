@@ -4,6 +4,7 @@
 
 #include <Eigen/Eigenvalues>
 #include <cmath>
+#include <utility>
 
 #include "engine/Exceptions.h"
 
@@ -72,6 +73,60 @@ void EigenStep::Orient(Matrix& vectors) {
       }
     }
   }
+}
+
+EigenStep::Eigentriples EigenStep::Decompose(const Matrix& covariance, int exponent,
+                                             Solver solver) {
+  const Eigen::Index L = covariance.rows();
+  Result result = DecomposeDescending(covariance, solver);
+
+  // The covariance is that of the series scaled by 2^-k: its eigenvalues
+  // times 2^2k are the series' own. One beyond the largest double (a series
+  // whose squares are) is stored as infinity, which is what it is to a double;
+  // one below the smallest rounds to 0. The eigenvectors, the shares (from
+  // the scaled eigenvalues) and so the reconstruction are those of the scaled
+  // series, whatever the scale. (The solver's own eigenvalues are finite:
+  // DecomposeDescending refuses the others.)
+  Vector positive(L);
+  Vector values(L);
+  for (Eigen::Index i = 0; i < L; ++i) {
+    const double d = result.values(i);
+    positive(i) = d <= 0 ? 0.0 : d;
+    values(i) = exponent == 0 ? positive(i) : std::ldexp(positive(i), exponent);
+  }
+
+  Eigentriples out;
+  const int n = static_cast<int>(L);
+  out.eigenvalues.Resize(n);
+  out.eigenvalues.values() = std::move(values);
+  out.eigenvalues.SetAllValid(false);
+  out.eigenvectors = MaskedMatrix(std::move(result.vectors));
+
+  double sum = 0.0;
+  for (Eigen::Index i = 0; i < L; ++i) sum += positive(i);
+  out.shares.Resize(n);
+  // Finite eigenvalues near the largest double can add up beyond it: the shares
+  // are then taken relative to the largest eigenvalue, which is eigenvalue 1.
+  const double scale = std::isfinite(sum) ? 1.0 : positive(0);
+  if (scale != 1.0) {
+    sum = 0.0;
+    for (Eigen::Index i = 0; i < L; ++i) sum += positive(i) / scale;
+  }
+  for (int i = 1; i <= n; ++i) {
+    // With no positive eigenvalue every share is 0 rather than 0/0.
+    out.shares.value(i) = sum > 0 ? (1.0 / sum) * (positive(i - 1) / scale) * 100.0 : 0.0;
+  }
+  return out;
+}
+
+MaskedMatrix EigenStep::SelectedColumns(const MaskedMatrix& eigenvectors,
+                                        const MaskedSeries& choice) {
+  MaskedMatrix U(eigenvectors.rows(), choice.CountValid());
+  int c = 0;
+  for (int i = 1; i <= choice.length() && i <= eigenvectors.cols(); ++i) {
+    if (choice.isValid(i)) U.values().col(c++) = eigenvectors.values().col(i - 1);
+  }
+  return U;
 }
 
 }  // namespace vorel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/EigenTypes.h"
+#include "engine/MaskedMatrix.h"
+#include "engine/MaskedSeries.h"
 
 namespace vorel {
 
@@ -34,6 +36,28 @@ class EigenStep {
   // elements within rounding of that half, and within the freedom of repeated
   // eigenvalues). O(L) a column.
   static void Orient(Matrix& vectors);
+
+
+  // What the covariance step keeps of the decomposition.
+  struct Eigentriples {
+    // lambda(1..L) in decreasing order, those not above 0 stored as 0; the
+    // flags are the choice of eigentriples, all clear.
+    MaskedSeries eigenvalues;
+    // 100 lambda(i) / (sum of lambda); all 0 when no eigenvalue is positive.
+    MaskedSeries shares;
+    // Column i is the unit eigenvector of lambda(i), every flag present.
+    MaskedMatrix eigenvectors;
+  };
+  // The eigentriples of a covariance matrix that is 2^-exponent times the
+  // series' own (the trajectory's scaling, see HankelTrajectory): the
+  // eigenvalues are given back at the series' scale, the shares come from the
+  // scaled ones. ExceptionEigenDecomposition when the matrix or an eigenvalue
+  // is not finite or the solver fails. O(L^3).
+  static Eigentriples Decompose(const Matrix& covariance, int exponent = 0,
+                                Solver solver = kDefaultSolver);
+  // U: the columns of eigenvectors whose flag in choice is set, in increasing
+  // order, every flag present. O(L r).
+  static MaskedMatrix SelectedColumns(const MaskedMatrix& eigenvectors, const MaskedSeries& choice);
 };
 
 }  // namespace vorel

@@ -70,7 +70,54 @@ VOREL_DEFINE_EXCEPTION(ExceptionIntervalLevel,
 VOREL_DEFINE_EXCEPTION(ExceptionBootstrapCount,
                        "Attention!\nThe number of bootstrap series must be at least 2.")
 
+// The refusals of the document's commands and dialogs, which the batch tool
+// gives for the same input.
+VOREL_DEFINE_EXCEPTION(ExceptionSeriesTooShort,
+                       "Attention!\nSource series length is too small (series length must be more "
+                       "than 2).")
+VOREL_DEFINE_EXCEPTION(
+    ExceptionNoConvenientWindowLength,
+    "Attention!\nThere is no convenient window length for the source series. The "
+    "series must have length more than 2 and number of valid components more "
+    "than 2.")
+VOREL_DEFINE_EXCEPTION(ExceptionEmptySimulation, "Attention!\nThere is an empty series selected.")
+VOREL_DEFINE_EXCEPTION(ExceptionShortSimulation,
+                       "Attention!\nThe series length must be more than 2, because for series "
+                       "length less than 2 there is no convenient window length.\nEnter another "
+                       "value, please.")
+VOREL_DEFINE_EXCEPTION(ExceptionLengthsDiffer,
+                       "Error! The lengths of compared series should coincide. \nLoad another "
+                       "series, please.")
+
 #undef VOREL_DEFINE_EXCEPTION
+
+// A chosen eigentriple beyond the window length (only the batch tool and
+// callers of the engine can ask for one).
+class ExceptionEigentripleOutOfRange : public AbstractException {
+ public:
+  ExceptionEigentripleOutOfRange(int eigentriple, int L)
+      : AbstractException("Attention!\nEigentriple " + std::to_string(eigentriple) +
+                          " is outside 1.." + std::to_string(L) + " (the window length)."),
+        eigentriple_(eigentriple),
+        windowLength_(L) {}
+  int eigentriple() const { return eigentriple_; }
+  int windowLength() const { return windowLength_; }
+
+ private:
+  int eigentriple_;
+  int windowLength_;
+};
+
+// A result read, or a step run, before the step it needs has run for the
+// current series and settings: a fault of the caller, reported loudly
+// instead of handing out the results of another analysis.
+class ExceptionStepNotRun : public AbstractException {
+ public:
+  explicit ExceptionStepNotRun(const std::string& step)
+      : AbstractException("Attention!\n" + step +
+                          " has not been computed for the current series "
+                          "and settings.") {}
+};
 
 // An analysis whose working memory cannot fit in what the process may still
 // take; raised before anything of that size is allocated.

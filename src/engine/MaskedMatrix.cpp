@@ -1,8 +1,14 @@
 #include "engine/MaskedMatrix.h"
 
 #include <cassert>
+#include <utility>
 
 namespace vorel {
+
+MaskedMatrix::MaskedMatrix(Matrix values)
+    : values_(std::move(values)),
+      flags_(FlagMatrix::Ones(values_.rows(), values_.cols())),
+      validCount_(static_cast<size_t>(values_.cols()), 0) {}
 
 void MaskedMatrix::Resize(int rows, int cols) {
   assert(rows >= 0 && cols >= 0);

@@ -15,6 +15,9 @@ class MaskedMatrix {
  public:
   MaskedMatrix() = default;
   MaskedMatrix(int rows, int cols) { Resize(rows, cols); }
+  // A matrix of these values (taken over, not copied), every element present,
+  // counts 0.
+  explicit MaskedMatrix(Matrix values);
 
   int rows() const { return static_cast<int>(values_.rows()); }
   int cols() const { return static_cast<int>(values_.cols()); }

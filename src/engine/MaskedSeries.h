@@ -55,8 +55,10 @@ class MaskedSeries {
   const FlagVector& flags() const { return flags_; }
   FlagVector& flags() { return flags_; }
 
+  // Same length, values and flags (series of different lengths are unequal).
   bool operator==(const MaskedSeries& other) const {
-    return values_ == other.values_ && flags_ == other.flags_;
+    return values_.size() == other.values_.size() && flags_.size() == other.flags_.size() &&
+           values_ == other.values_ && flags_ == other.flags_;
   }
 
  private:

@@ -4,12 +4,15 @@
 #include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
 
 namespace vorel {
+
+using M = MissingEntriesMethod;
+using V = ValidEntriesMethod;
 
 namespace {
 
@@ -256,7 +259,7 @@ double ProjectionReconstructor::BackwardEstimate(const MaskedSeries& R, int c) c
   return g;
 }
 
-void ProjectionReconstructor::Sequential(int a, int b, int type) {
+void ProjectionReconstructor::Sequential(int a, int b, MissingEntriesMethod type) {
   const int L = work_.rows();
   const int K = work_.cols();
   const int index = a + b;
@@ -271,7 +274,7 @@ void ProjectionReconstructor::Sequential(int a, int b, int type) {
   };
 
   switch (type) {
-    case kLeftSequential: {
+    case M::kLeftSequential: {
       const MaskedSeries R = ForecastCoefficients(L);
       for (int c = std::max(a, 1); c <= std::min(index - 1, K); ++c) {
         if (W.isValid(L, c)) continue;
@@ -279,7 +282,7 @@ void ProjectionReconstructor::Sequential(int a, int b, int type) {
       }
       break;
     }
-    case kRightSequential: {
+    case M::kRightSequential: {
       const MaskedSeries R = ForecastCoefficients(1);
       for (int c = std::min(index - 1, K); c >= std::max(a, 1); --c) {
         if (W.isValid(1, c)) continue;
@@ -287,7 +290,7 @@ void ProjectionReconstructor::Sequential(int a, int b, int type) {
       }
       break;
     }
-    case kBothSidesToMiddle: {
+    case M::kBothSidesToMiddle: {
       const MaskedSeries R = ForecastCoefficients(L);
       const MaskedSeries Rb = ForecastCoefficients(1);
       const int m = b + 1 - L;
@@ -303,7 +306,7 @@ void ProjectionReconstructor::Sequential(int a, int b, int type) {
       }
       break;
     }
-    case kBothSidesAveraging: {
+    case M::kBothSidesAveraging: {
       const MaskedSeries R = ForecastCoefficients(L);
       const MaskedSeries Rb = ForecastCoefficients(1);
       // Forward estimates into the values only; the flags still say missing.
@@ -333,11 +336,11 @@ void ProjectionReconstructor::FillPresentEntries(const MethodApplicability& flag
   const int K = dense_.cols();
   bool triedCnv = false;
   bool triedPi = false;
-  int m = validEntriesMethod_;
+  V m = validEntriesMethod_;
   // Each kind is tried at most once; when neither applies the present entries
   // keep the projection of the first step.
   while (true) {
-    if (m == kCnv) {
+    if (m == V::kCnv) {
       triedCnv = true;
       if (flags.cnvBothSides) {
         CnvBothSides(f, u - L + 1);
@@ -353,8 +356,8 @@ void ProjectionReconstructor::FillPresentEntries(const MethodApplicability& flag
         return;
       }
       if (triedPi) return;
-      m = kPiProjector;
-    } else if (m == kPiProjector) {
+      m = V::kPiProjector;
+    } else {
       triedPi = true;
       if (flags.piProjector) {
         for (int j = f; j <= end; ++j) {
@@ -365,9 +368,7 @@ void ProjectionReconstructor::FillPresentEntries(const MethodApplicability& flag
         return;
       }
       if (triedCnv) return;
-      m = kCnv;
-    } else {
-      return;
+      m = V::kCnv;
     }
   }
 }
@@ -377,9 +378,9 @@ void ProjectionReconstructor::FillMissingEntries(const MethodApplicability& flag
   const int K = dense_.cols();
   const int toEnd = f + u == K ? u + 1 : u;
   const bool both = flags.sequentialLeft && flags.sequentialRight;
-  for (const int code : missingEntriesPriority_) {
+  for (const M code : missingEntriesPriority_) {
     switch (code) {
-      case kSimultaneous:
+      case M::kSimultaneous:
         if (flags.simultaneous) {
           for (int j = f; j <= end; ++j) {
             MaskedSeries x = work_.Column(j);
@@ -389,26 +390,24 @@ void ProjectionReconstructor::FillMissingEntries(const MethodApplicability& flag
           return;
         }
         break;
-      case kLeftSequential:
+      case M::kLeftSequential:
         if (flags.sequentialLeft) {
-          Sequential(f, toEnd, kLeftSequential);
+          Sequential(f, toEnd, M::kLeftSequential);
           return;
         }
         break;
-      case kRightSequential:
+      case M::kRightSequential:
         if (flags.sequentialRight) {
-          Sequential(f, toEnd, kRightSequential);
+          Sequential(f, toEnd, M::kRightSequential);
           return;
         }
         break;
-      case kBothSidesToMiddle:
-      case kBothSidesAveraging:
+      case M::kBothSidesToMiddle:
+      case M::kBothSidesAveraging:
         if (both) {
           Sequential(f, u, code);
           return;
         }
-        break;
-      default:
         break;
     }
   }
@@ -430,15 +429,12 @@ void ProjectionReconstructor::ProjectDense() {
   work_.values().noalias() = U * P.transpose();
 }
 
-void ProjectionReconstructor::Reconstruct() {
-  if (trajectory_.fullCols() < trajectory_.rows()) {
-    ReconstructDense();
-  } else {
-    ReconstructByColumns();
-  }
+MaskedSeries ProjectionReconstructor::Reconstruct() {
+  if (trajectory_.fullCols() < trajectory_.rows()) return ReconstructDense();
+  return ReconstructByColumns();
 }
 
-void ProjectionReconstructor::ReconstructDense() {
+MaskedSeries ProjectionReconstructor::ReconstructDense() {
   const int L = trajectory_.rows();
   const int K = trajectory_.fullCols();
   const int r = selectedEigenvectors_.cols();
@@ -478,7 +474,7 @@ void ProjectionReconstructor::ReconstructDense() {
   // Diagonal averaging of the repaired matrix, read off as the series.
   MaskedSeries averaged;
   AverageToSeries(work_, averaged);
-  SetReconstructed(averaged.values());
+  return Reconstructed(averaged.values());
 }
 
 // ---------------------------------------------------------------------------
@@ -497,7 +493,7 @@ struct ProjectionReconstructor::Group {
   int claimedEnd = 1;  // last column whose values the group decides
   Present present = Present::kNone;
   int cnvCount = 0;      // CnvLeft: columns f..f + cnvCount - 2
-  int missing = 0;       // 0: none, else the code of the missing-entries method
+  std::optional<MissingEntriesMethod> missing;  // none when no method applies
   int sequentialB = 0;   // b of the sequential method
 };
 
@@ -521,7 +517,7 @@ Vector ProjectionReconstructor::RunAveragedColumn(int column, int lo, int hi) co
   return (sums.array() / counts.array()).matrix();
 }
 
-void ProjectionReconstructor::ReconstructByColumns() {
+MaskedSeries ProjectionReconstructor::ReconstructByColumns() {
   const int L = trajectory_.rows();
   const int K = trajectory_.fullCols();
   const int r = selectedEigenvectors_.cols();
@@ -551,9 +547,9 @@ void ProjectionReconstructor::ReconstructByColumns() {
     // Present entries: each kind tried at most once, validEntriesMethod first.
     bool triedCnv = false;
     bool triedPi = false;
-    int m = validEntriesMethod_;
+    V m = validEntriesMethod_;
     while (true) {
-      if (m == kCnv) {
+      if (m == V::kCnv) {
         triedCnv = true;
         if (flags.cnvBothSides) {
           g.present = Present::kCnvBothSides;
@@ -571,17 +567,15 @@ void ProjectionReconstructor::ReconstructByColumns() {
           break;
         }
         if (triedPi) break;
-        m = kPiProjector;
-      } else if (m == kPiProjector) {
+        m = V::kPiProjector;
+      } else {
         triedPi = true;
         if (flags.piProjector) {
           g.present = Present::kPi;
           break;
         }
         if (triedCnv) break;
-        m = kCnv;
-      } else {
-        break;
+        m = V::kCnv;
       }
     }
     g.u = u;
@@ -589,20 +583,20 @@ void ProjectionReconstructor::ReconstructByColumns() {
     // Missing entries: the first applicable code of the priority list.
     const int toEnd = f + u == K ? u + 1 : u;
     const bool both = flags.sequentialLeft && flags.sequentialRight;
-    for (const int code : missingEntriesPriority_) {
-      if (code == kSimultaneous && flags.simultaneous) {
+    for (const M code : missingEntriesPriority_) {
+      if (code == M::kSimultaneous && flags.simultaneous) {
         g.missing = code;
-      } else if (code == kLeftSequential && flags.sequentialLeft) {
-        g.missing = code;
-        g.sequentialB = toEnd;
-      } else if (code == kRightSequential && flags.sequentialRight) {
+      } else if (code == M::kLeftSequential && flags.sequentialLeft) {
         g.missing = code;
         g.sequentialB = toEnd;
-      } else if ((code == kBothSidesToMiddle || code == kBothSidesAveraging) && both) {
+      } else if (code == M::kRightSequential && flags.sequentialRight) {
+        g.missing = code;
+        g.sequentialB = toEnd;
+      } else if ((code == M::kBothSidesToMiddle || code == M::kBothSidesAveraging) && both) {
         g.missing = code;
         g.sequentialB = u;
       }
-      if (g.missing != 0) break;
+      if (g.missing) break;
     }
 
     AddProjectedSums(done, f - 2, sums);
@@ -613,7 +607,7 @@ void ProjectionReconstructor::ReconstructByColumns() {
   AddProjectedSums(done, K - 1, sums);
 
   SumsToMeans(sums, L, K);
-  SetReconstructed(std::move(sums));
+  return Reconstructed(std::move(sums));
 }
 
 void ProjectionReconstructor::AddPiSimultaneousSums(int first, int last, Vector& sums) const {
@@ -661,7 +655,7 @@ void ProjectionReconstructor::AddPiSimultaneousSums(int first, int last, Vector&
 }
 
 void ProjectionReconstructor::ReconstructGroup(const Group& g, Vector& sums) const {
-  if (g.present == Present::kPi && g.missing == kSimultaneous && g.claimedEnd == g.end) {
+  if (g.present == Present::kPi && g.missing == M::kSimultaneous && g.claimedEnd == g.end) {
     AddPiSimultaneousSums(g.f, g.end, sums);
     return;
   }
@@ -727,7 +721,7 @@ void ProjectionReconstructor::ReconstructGroup(const Group& g, Vector& sums) con
     }
   };
 
-  const bool sequential = g.missing >= kLeftSequential && g.missing <= kBothSidesAveraging;
+  const bool sequential = g.missing && *g.missing != M::kSimultaneous;
   if (g.present == Present::kPi && sequential) {
     // The PI projector treats every column before any estimate is made: its
     // failure comes first.
@@ -778,22 +772,22 @@ void ProjectionReconstructor::ReconstructGroup(const Group& g, Vector& sums) con
   if (sequential) {
     const int a = f;
     const int index = a + g.sequentialB;
-    switch (g.missing) {
-      case kLeftSequential: {
+    switch (*g.missing) {
+      case M::kLeftSequential: {
         const MaskedSeries R = ForecastCoefficients(L);
         for (int c = std::max(a, 1); c <= std::min(index - 1, K); ++c) {
           if (missing(c + L - 1)) set(c + L - 1, forward(R, c), 2);
         }
         break;
       }
-      case kRightSequential: {
+      case M::kRightSequential: {
         const MaskedSeries R = ForecastCoefficients(1);
         for (int c = std::min(index - 1, K); c >= std::max(a, 1); --c) {
           if (missing(c)) set(c, backward(R, c), 2);
         }
         break;
       }
-      case kBothSidesToMiddle: {
+      case M::kBothSidesToMiddle: {
         const MaskedSeries R = ForecastCoefficients(L);
         const MaskedSeries Rb = ForecastCoefficients(1);
         const int m = g.sequentialB + 1 - L;
@@ -807,7 +801,7 @@ void ProjectionReconstructor::ReconstructGroup(const Group& g, Vector& sums) con
         }
         break;
       }
-      case kBothSidesAveraging: {
+      case M::kBothSidesAveraging: {
         const MaskedSeries R = ForecastCoefficients(L);
         const MaskedSeries Rb = ForecastCoefficients(1);
         for (int c = std::max(a, 1); c <= std::min(index, K); ++c) {
@@ -833,7 +827,7 @@ void ProjectionReconstructor::ReconstructGroup(const Group& g, Vector& sums) con
       f, g.claimedEnd,
       [&](int c, Vector& out) {
         base(c, out);
-        if (g.missing == kSimultaneous && c <= g.end) {
+        if (g.missing == M::kSimultaneous && c <= g.end) {
           MaskedSeries x(L);
           x.values() = out;
           x.flags() = X.flags().segment(c - 1, L);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/AnalysisSettings.h"
 #include "engine/MethodApplicability.h"
 #include "engine/Reconstructor.h"
 
@@ -29,21 +30,21 @@ namespace vorel {
 // and is kept as it stands, with rows and columns in their exchanged roles.
 class ProjectionReconstructor : public Reconstructor {
  public:
-  ProjectionReconstructor(const MaskedSeries& series, const HankelTrajectory& trajectory,
-                          const MaskedMatrix& selectedEigenvectors, MaskedSeries& reconstructed,
-                          const int& validEntriesMethod,
-                          const std::array<int, 5>& missingEntriesPriority)
-      : Reconstructor(series, trajectory, selectedEigenvectors, reconstructed),
+  ProjectionReconstructor(const HankelTrajectory& trajectory,
+                          const MaskedMatrix& selectedEigenvectors,
+                          ValidEntriesMethod validEntriesMethod,
+                          const MissingEntriesPriority& missingEntriesPriority)
+      : Reconstructor(trajectory, selectedEigenvectors),
         validEntriesMethod_(validEntriesMethod),
         missingEntriesPriority_(missingEntriesPriority) {}
 
-  // Fills reconstructed (length N, all flags present). Raises
-  // ExceptionProjectorPi, ExceptionSimultaneousFillingIn or ExceptionForecasting;
-  // reconstructed is then left as it was. Costs O(K L r) for the projections
-  // (a few times over for the columns of groups) and per group what its size
-  // needs; the blocks of columns run on both cores.
-  void Reconstruct() override;
-  int type() const override { return kProjection; }
+  // The reconstructed series (length N, all flags present). Raises
+  // ExceptionProjectorPi, ExceptionSimultaneousFillingIn or ExceptionForecasting.
+  // Costs O(K L r) for the projections (a few times over for the columns of
+  // groups) and per group what its size needs; the blocks of columns run on
+  // both cores.
+  MaskedSeries Reconstruct() override;
+  ReconstructionMethod type() const override { return ReconstructionMethod::kProjection; }
 
   // Present entries of one lagged vector x (length L, missing rows flagged):
   // x_P := U_P (I_r + U_M^T (I_a - U_M U_M^T)^-1 U_M) U_P^T x_P, the orthogonal
@@ -78,7 +79,7 @@ class ProjectionReconstructor : public Reconstructor {
  private:
   struct Group;
   // K >= L: column by column, without the working matrix.
-  void ReconstructByColumns();
+  MaskedSeries ReconstructByColumns();
   void ReconstructGroup(const Group& g, Vector& sums) const;
   // The PI projector followed by simultaneous filling on the columns
   // first..last (1-based), all at once: the present entries become U_P y with
@@ -91,7 +92,7 @@ class ProjectionReconstructor : public Reconstructor {
   // series element column + i - 1 over the run's lagged vectors.
   Vector RunAveragedColumn(int column, int lo, int hi) const;
   // K < L: the dense working matrix.
-  void ReconstructDense();
+  MaskedSeries ReconstructDense();
   void ProjectDense();
   // Copies along anti-diagonals from the complete column before the group
   // (CnvLeft), after it (CnvRight), or both (CnvBothSides); with K < L the
@@ -100,8 +101,8 @@ class ProjectionReconstructor : public Reconstructor {
   void CnvRight(int a, int end);
   void CnvBothSides(int a, int b);
   // Fills the missing series elements of columns a..a+b-1 one at a time with
-  // the forecast formula, method 13, 14, 15 or 16.
-  void Sequential(int a, int b, int type);
+  // the forecast formula, by one of the four sequential methods.
+  void Sequential(int a, int b, MissingEntriesMethod type);
   // Forward (row L) and backward (row 1) estimates of column c of W.
   double ForwardEstimate(const MaskedSeries& R, int c) const;
   double BackwardEstimate(const MaskedSeries& R, int c) const;
@@ -111,8 +112,8 @@ class ProjectionReconstructor : public Reconstructor {
   void FillPresentEntries(const MethodApplicability& flags, int f, int& u, int end);
   void FillMissingEntries(const MethodApplicability& flags, int f, int u, int end);
 
-  const int& validEntriesMethod_;
-  const std::array<int, 5>& missingEntriesPriority_;
+  ValidEntriesMethod validEntriesMethod_;
+  MissingEntriesPriority missingEntriesPriority_;
   MaskedMatrix dense_;  // K < L: the trajectory, stored
   MaskedMatrix work_;   // K < L: W, L x K
 };

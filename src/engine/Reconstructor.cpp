@@ -8,7 +8,6 @@
 
 #include "engine/Exceptions.h"
 
-
 namespace vorel {
 
 namespace {
@@ -137,14 +136,14 @@ void Reconstructor::AddColumnSums(int first, int last,
   if (failure) std::rethrow_exception(failure);
 }
 
-void Reconstructor::SetReconstructed(Vector values) const {
+MaskedSeries Reconstructor::Reconstructed(Vector values) const {
   const int k = trajectory_.scaleExponent();
   if (k != 0) {
     for (Eigen::Index t = 0; t < values.size(); ++t) values(t) = std::ldexp(values(t), k);
   }
-  reconstructed_.Resize(static_cast<int>(values.size()));
-  reconstructed_.values() = std::move(values);
-  reconstructed_.SetAllValid(true);
+  MaskedSeries out(static_cast<int>(values.size()));
+  out.values() = std::move(values);
+  return out;
 }
 
 void Reconstructor::SumsToMeans(Vector& sums, int L, int K) {
@@ -196,13 +195,13 @@ void Reconstructor::AverageToSeries(const MaskedMatrix& m, MaskedSeries& out) {
   out.values() = AntiDiagonalMeans(m.values());
 }
 
-void PcReconstructor::Reconstruct() {
+MaskedSeries PcReconstructor::Reconstruct() {
   const int L = trajectory_.rows();
   const int K = trajectory_.fullCols();
   Vector sums = Vector::Zero(trajectory_.seriesLength());
   AddProjectedSums(0, K - 1, sums);
   SumsToMeans(sums, L, K);
-  SetReconstructed(std::move(sums));
+  return Reconstructed(std::move(sums));
 }
 
 }  // namespace vorel

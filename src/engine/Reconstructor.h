@@ -2,30 +2,27 @@
 
 #include <functional>
 
+#include "engine/AnalysisSettings.h"
 #include "engine/HankelTrajectory.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 
 namespace vorel {
 
-// Codes of the reconstruction methods, as stored in SsaAnalysis::reconstructionMethod.
-enum ReconstructionMethod : int { kPrincipalComponents = 0, kProjection = 1 };
-
 // Turns the trajectory and the selected eigenvectors into the reconstructed
 // series (length N, all flags present). The trajectory is the view of the full
 // series; the rebuilt L x K matrix is never stored: the anti-diagonal sums of
-// its columns are gathered block by block.
+// its columns are gathered block by block. A reconstructor reads the inputs it
+// is given (which must outlive it) and returns its result; it changes nothing
+// else.
 class Reconstructor {
  public:
-  Reconstructor(const MaskedSeries& series, const HankelTrajectory& trajectory,
-                const MaskedMatrix& selectedEigenvectors, MaskedSeries& reconstructed)
-      : series_(series),
-        trajectory_(trajectory),
-        selectedEigenvectors_(selectedEigenvectors),
-        reconstructed_(reconstructed) {}
+  Reconstructor(const HankelTrajectory& trajectory, const MaskedMatrix& selectedEigenvectors)
+      : trajectory_(trajectory), selectedEigenvectors_(selectedEigenvectors) {}
   virtual ~Reconstructor() = default;
-  virtual void Reconstruct() = 0;
-  virtual int type() const = 0;
+  // The reconstructed series, length N, every flag present.
+  virtual MaskedSeries Reconstruct() = 0;
+  virtual ReconstructionMethod type() const = 0;
 
   // Diagonal averaging in place: every anti-diagonal i + j = const becomes the
   // mean of its elements. Flags are not changed. O(rows * cols).
@@ -39,9 +36,9 @@ class Reconstructor {
   // their means: the first and last min(L, K) divide by their element count,
   // the middle ones multiply by 1/min(L, K) computed once.
   static void SumsToMeans(Vector& sums, int L, int K);
-  // reconstructed := values times 2^k (the trajectory's scale exponent), all
+  // The series of values times 2^k (the trajectory's scale exponent), all
   // flags present.
-  void SetReconstructed(Vector values) const;
+  MaskedSeries Reconstructed(Vector values) const;
 
  protected:
   // The principal components of full column j0 (0-based) of the trajectory:
@@ -76,10 +73,8 @@ class Reconstructor {
   void AddColumnSums(int first, int last, const std::function<void(int, Vector&)>& column,
                      Vector* sums) const;
 
-  const MaskedSeries& series_;
   const HankelTrajectory& trajectory_;
   const MaskedMatrix& selectedEigenvectors_;
-  MaskedSeries& reconstructed_;
 };
 
 // "<<Principal components>>": the selected principal components of every
@@ -90,8 +85,8 @@ class Reconstructor {
 class PcReconstructor : public Reconstructor {
  public:
   using Reconstructor::Reconstructor;
-  void Reconstruct() override;
-  int type() const override { return kPrincipalComponents; }
+  MaskedSeries Reconstruct() override;
+  ReconstructionMethod type() const override { return ReconstructionMethod::kPrincipalComponents; }
 };
 
 }  // namespace vorel

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/Exceptions.h"
 #include "engine/RandomGenerators.h"
 
 namespace vorel {
@@ -106,6 +107,11 @@ MaskedSeries SampleComponents(const ComponentList& list, int N) {
     for (int j = 1; j <= N; ++j) series.value(j) += component->value(j - 1);
   }
   return series;
+}
+
+void CheckSimulation(const ComponentList& list, int N) {
+  if (list.empty()) throw ExceptionEmptySimulation();
+  if (N <= 2) throw ExceptionShortSimulation();
 }
 
 }  // namespace vorel

@@ -109,4 +109,8 @@ ComponentList CopyComponents(const ComponentList& list);
 // noise draws). N must not be negative. O(N * list size).
 MaskedSeries SampleComponents(const ComponentList& list, int N);
 
+// The checks of a series to be simulated, in order: ExceptionEmptySimulation
+// for an empty list, ExceptionShortSimulation for a length of 2 or less.
+void CheckSimulation(const ComponentList& list, int N);
+
 }  // namespace vorel

@@ -1,65 +1,170 @@
 #pragma once
-// The one entry that runs an analysis in the program's order: window length,
-// trajectory, threshold, covariance, decomposition, choice of eigentriples,
-// reconstruction. The covariance dialog, the batch tool, the Cadzow loop and
-// the benchmarks all run it, so that the order is written once.
+// The one door to the engine. An SsaPipeline owns one analysis of one series:
+// the series and every result computed from it. Nothing else changes an
+// analysis: each step takes the settings (or the part it needs), checks every
+// rule first, computes into a candidate, and replaces the current results
+// only when the whole step has succeeded. A refused or failed step leaves the
+// analysis exactly as it was. Results are read through const accessors, which
+// raise ExceptionStepNotRun when their step has not run for the current
+// series and settings instead of handing out those of another analysis.
 //
-//   SsaPipeline(analysis).windowLength(24).threshold(2).covarianceMethod(kCovarianceSvd)
-//       .eigentriples(flags).reconstruction(kProjection, kCnv, priority).compute();
+//   SsaPipeline p(series);
+//   AnalysisSettings s;
+//   s.SetWindowLength(24);
+//   s.ChooseEigentriples(1, 3);
+//   p.Decompose(s);                 // covariance step
+//   p.SelectEigentriples(s.eigentriples);
+//   p.Reconstruct(s);
+//   const MaskedSeries& filled = p.reconstructed();
 //
-// Failures are the engine's exceptions, raised by the step that meets them,
-// with the analysis as that step leaves it.
+// A step drops the results that were computed from what it replaces: a new
+// series drops everything; the covariance step drops the choice, the
+// reconstruction and the deviations; the choice drops the reconstruction and
+// the deviations; a reconstruction (or the Cadzow iterations) drops the
+// deviations. The threshold curves belong to the series only.
 
-#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "engine/SsaAnalysis.h"
+#include "engine/AnalysisSettings.h"
+#include "engine/EigenTypes.h"
+#include "engine/HankelTrajectory.h"
+#include "engine/MaskedMatrix.h"
+#include "engine/MaskedSeries.h"
+#include "engine/MethodApplicability.h"
+#include "engine/ProgressSink.h"
+#include "engine/ThresholdCurves.h"
 
 namespace vorel {
 
+// Root-mean-square deviations of one series from another.
+struct Deviations {
+  double valid = 0.0;    // over the positions where both are present
+  double missing = 0.0;  // over all other positions
+};
+
+class SsaPipeline;
+
+// Called after every Cadzow iteration with its number (1-based) and the
+// analysis of that iteration (series, decomposition, choice, reconstruction).
+using CadzowObserver = std::function<void(int iteration, const SsaPipeline& working)>;
+
 class SsaPipeline {
  public:
-  explicit SsaPipeline(SsaAnalysis& analysis) : analysis_(analysis) {}
+  // No series yet (length 0): every step but SetSeries is refused.
+  SsaPipeline() = default;
+  explicit SsaPipeline(MaskedSeries series) { SetSeries(std::move(series)); }
 
-  // --- configuration: nothing runs until a compute call --------------------
-  SsaPipeline& windowLength(int L);
-  SsaPipeline& threshold(int t);
-  SsaPipeline& covarianceMethod(int method);
-  // One flag per eigentriple (1 = selected).
-  SsaPipeline& eigentriples(std::vector<unsigned char> flags);
-  SsaPipeline& reconstruction(int method, int validEntriesMethod,
-                              const std::array<int, 5>& missingEntriesPriority);
+  // --- the series -------------------------------------------------------------
+  // Takes a new source series; every result of the old one is dropped and the
+  // settings return to their defaults. O(1) beside the move.
+  void SetSeries(MaskedSeries series);
+  const MaskedSeries& series() const { return series_; }
+  // N, the length of the series.
+  int length() const { return series_.length(); }
 
-  // --- steps ----------------------------------------------------------------
-  // The checks of the covariance step, in its order: the window length (the
-  // Cadzow window length follows it), the memory the analysis needs, the
-  // trajectory, the threshold. Raises ExceptionWindowLength,
-  // ExceptionNotEnoughMemory, ExceptionThresholdOutOfRange or
-  // ExceptionThresholdDeleteAllVectors.
-  SsaPipeline& setUp();
-  // The rest of the covariance step: the method, the kept columns, the
-  // covariance and its decomposition; every selection flag is then cleared.
-  SsaPipeline& computeCovariance();
-  // The choice of eigentriples: raises ExceptionNoEVSelected.
-  SsaPipeline& computeChoice();
-  // The reconstruction by the configured method, with the residuals.
-  SsaPipeline& computeReconstruction();
-  // setUp and computeCovariance, then the choice when eigentriples were
-  // given and the reconstruction when it was configured.
-  SsaPipeline& compute();
+  // --- steps ------------------------------------------------------------------
+  // The covariance step: window length, threshold and covariance method of
+  // settings. Checks, in order: more than 2 present values
+  // (ExceptionNoConvenientWindowLength), 2 <= L <= N - 1 (ExceptionWindowLength),
+  // the memory the analysis needs (ExceptionNotEnoughMemory), 0 <= t <= L
+  // (ExceptionThresholdOutOfRange), some lagged vector with at most t missing
+  // components (ExceptionThresholdDeleteAllVectors), a known method
+  // (ExceptionUnknownCovarianceMethod). Then the trajectory, the kept lagged
+  // vectors, the covariance and its eigen-decomposition
+  // (ExceptionEigenDecomposition when it is not finite); no eigentriple is
+  // chosen afterwards. O(N L) for the covariance, O(L^3) for the decomposition.
+  void Decompose(const AnalysisSettings& settings);
+  // The additional information: the threshold curves of the trajectory at
+  // window length L (ExceptionWindowLength unless 2 <= L <= N - 1). Changes no
+  // other result. O(N + L + M L) for M missing values.
+  void ComputeThresholdCurves(int windowLength);
+  // The choice of eigentriples (one flag per eigentriple, as
+  // AnalysisSettings::eigentriples). ExceptionNoEVSelected without a
+  // decomposition or when none is chosen; ExceptionEigentripleOutOfRange for a
+  // flag beyond L. O(L r).
+  void SelectEigentriples(const std::vector<unsigned char>& flags);
+  // The reconstruction by the method and options of settings, with the
+  // residuals. Needs the choice (ExceptionStepNotRun). Refuses a method the
+  // series' groups of missing values do not allow (ExceptionImposibleToCombine,
+  // the rule of CheckCombination) and an unknown method
+  // (ExceptionUnknownReconstructionMethod); fails with the projection's
+  // ExceptionProjectorPi, ExceptionSimultaneousFillingIn or ExceptionForecasting.
+  // O(N L r) and more for the groups of the projection.
+  void Reconstruct(const AnalysisSettings& settings);
+  // The Cadzow iterations on the current reconstruction: settings'
+  // cadzowIterations times, at its cadzowWindowLength, with its covariance and
+  // reconstruction methods, every lagged vector kept, the leading k
+  // eigentriples (k as many as are chosen), each iteration on the previous
+  // result. With a comparison series (of length N) the deviations of every
+  // iteration are kept (positions split by the flags of the source series);
+  // otherwise they are all 0.
+  //
+  // Refused before anything changes (raised): no reconstruction
+  // (ExceptionStepNotRun), an unknown reconstruction method
+  // (ExceptionUnknownReconstructionMethod), the checks of CheckCadzowWindowLength and
+  // CheckCadzowIterations, a comparison of another length
+  // (ExceptionLengthsDiffer), the memory (ExceptionNotEnoughMemory).
+  // An engine failure during the iterations stops them and is returned, with
+  // the result of the last iteration that went through (the reconstruction
+  // before the iterations when none did) and the deviations so far kept as the
+  // Cadzow result; nullopt when all went through. The decomposition and the
+  // choice do not change. progress gets begin(0, n) and show() first, one
+  // step() per iteration and hide() last; observer is called before each step().
+  std::optional<std::string> RunCadzowIterations(const AnalysisSettings& settings,
+                                                 ProgressSink& progress,
+                                                 const MaskedSeries* comparison,
+                                                 const CadzowObserver& observer = {});
+  // The comparison of the current reconstruction with comparison (length N,
+  // else ExceptionLengthsDiffer; needs the reconstruction): both deviation
+  // series become length 1 and hold the total deviation and the deviation for
+  // missing values, the positions split by the flags of the series. O(N).
+  void Compare(const MaskedSeries& comparison);
+  // Decompose, SelectEigentriples(settings.eigentriples) and Reconstruct, each
+  // committed when it succeeds. The chosen eigentriples are checked against
+  // the window length (after the series and the window length themselves)
+  // before anything is computed.
+  void Run(const AnalysisSettings& settings);
 
-  // One Cadzow iteration on the analysis as it stands: trajectory at its
-  // window length, every column kept, covariance, decomposition, the current
-  // selection, reconstruction.
-  static void CadzowIteration(SsaAnalysis& analysis);
+  // --- rules, for callers that check before a step --------------------------------
+  // N >= 3, else ExceptionSeriesTooShort.
+  static void CheckSeriesLength(int N);
+  // L kept within 2..N-1 (2 for N < 3).
+  static int ClampWindowLength(int N, int L);
+  // The window length a new series of N values starts with: half of N rounded
+  // up, clamped.
+  static int DefaultWindowLength(int N);
+  // More than 2 present values, else ExceptionNoConvenientWindowLength.
+  void CheckPresentValues() const;
+  // 2 <= L <= N - 1, else ExceptionWindowLength.
+  void CheckWindowLength(int L) const;
+  // Every chosen eigentriple within 1..L, else ExceptionEigentripleOutOfRange
+  // naming the first one beyond.
+  static void CheckEigentriples(const std::vector<unsigned char>& flags, int L);
+  // The reconstruction dialog's rule: the principal components only where
+  // every lagged vector has a present component, and either method only when
+  // every group of missing values has a method for its present entries and one
+  // for its missing entries. ExceptionImposibleToCombine otherwise.
+  static void CheckCombination(const SeriesApplicability& applicability,
+                               ReconstructionMethod method);
+  // The same for the current choice (needs it). O(K).
+  void CheckCombination(ReconstructionMethod method) const;
+  // L <= Lc <= N - 1 with L the window length of the decomposition (needs
+  // it), else ExceptionWrongCadzowWL.
+  void CheckCadzowWindowLength(int Lc) const;
+  // n > 0, else ExceptionWrongCadzowIterationsNumber.
+  static void CheckCadzowIterations(int n);
+  // A comparison series of n values must have N: ExceptionLengthsDiffer.
+  void CheckComparisonLength(int n) const;
 
-  // --- memory ---------------------------------------------------------------
   // Bytes an analysis of N points at window length L needs at its peak (the
-  // series and its results, the L x L matrices and the solver's workspace,
-  // the per-core buffers of the covariance and the reconstruction), with the
-  // deviations of `iterations` Cadzow iterations.
+  // series and its results, the L x L matrices of the current analysis and of
+  // the candidate with the solver's workspace, the per-core buffers of the
+  // covariance and the reconstruction), with the deviations of `iterations`
+  // Cadzow iterations.
   static std::uint64_t FootprintBytes(int N, int L, int iterations = 0);
   // ExceptionNotEnoughMemory when that is more than the process may still
   // take (AvailableMemoryBytes); nothing is checked when that is unknown.
@@ -67,23 +172,108 @@ class SsaPipeline {
   // The same against a given number of available bytes.
   static void CheckMemory(int N, int L, int iterations, std::optional<std::uint64_t> available);
 
-  // --- accessors --------------------------------------------------------------
-  SsaAnalysis& analysis() { return analysis_; }
-  const SsaAnalysis& analysis() const { return analysis_; }
-  const MaskedSeries& eigenvalues() const { return analysis_.eigenvalues; }
-  const MaskedSeries& shares() const { return analysis_.shares; }
-  const MaskedSeries& reconstructed() const { return analysis_.reconstructed; }
-  const MaskedSeries& residuals() const { return analysis_.residuals; }
+  // --- what has run ---------------------------------------------------------------
+  bool hasDecomposition() const { return decomposition_.has_value(); }
+  bool hasChoice() const { return choice_.has_value(); }
+  bool hasReconstruction() const { return reconstruction_.has_value(); }
+  bool hasThresholdCurves() const { return curves_.has_value(); }
+  bool hasDeviations() const { return deviations_.has_value(); }
+  // The settings the current results were computed with: the fields of each
+  // step are those of its last successful run; a step whose results are absent
+  // has its fields at the defaults.
+  const AnalysisSettings& settings() const { return settings_; }
+
+  // --- results of the covariance step (ExceptionStepNotRun before it) -------------
+  // The L x K trajectory (a view of the series) and the lagged vectors the
+  // threshold keeps.
+  const HankelTrajectory& trajectory() const;
+  const HankelTrajectory& keptTrajectory() const;
+  // The L x L covariance of the series as the trajectory holds it (scaled by
+  // 2^-2k for a series of extreme magnitudes, HankelTrajectory::scaleExponent).
+  const Matrix& covariance() const;
+  // lambda(1..L) in decreasing order; the flags are the chosen eigentriples.
+  const MaskedSeries& eigenvalues() const;
+  // Share of each eigenvalue in percent.
+  const MaskedSeries& shares() const;
+  // V, L x L, eigenvector i in column i.
+  const MaskedMatrix& eigenvectors() const;
+  // Number of chosen eigentriples (0 before a choice).
+  int selectedCount() const;
+
+  // --- results of the choice (ExceptionStepNotRun before it) ------------------------
+  // U, L x r: the chosen eigenvectors in increasing order.
+  const MaskedMatrix& selectedEigenvectors() const;
+  // Which filling methods the groups of missing values of the full trajectory
+  // allow with the chosen r eigentriples. O(K).
+  SeriesApplicability applicability() const;
+
+  // --- results of the reconstruction or of the Cadzow iterations --------------------
+  // Length N, every flag present.
+  const MaskedSeries& reconstructed() const;
+  // series - reconstructed, with the series' flags.
+  const MaskedSeries& residuals() const;
+  // True when the reconstruction is the result of Cadzow iterations.
+  bool reconstructedByCadzow() const;
+
+  // --- the additional information (ExceptionStepNotRun before it) -------------------
+  int thresholdCurvesWindowLength() const;
+  const MaskedSeries& columnsAfterDeletion() const;
+  const MaskedSeries& distortedRatio() const;
+
+  // --- deviations of the comparison or the Cadzow iterations -------------------------
+  // Element j: after Cadzow iteration j, or the comparison's (length 1).
+  const MaskedSeries& cadzowDeviationValid() const;
+  const MaskedSeries& cadzowDeviationMissing() const;
+
+  // RMS of a - b over the positions where both are present, and over the
+  // others; 0 for a class without positions. O(N).
+  static Deviations ComputeDeviations(const MaskedSeries& a, const MaskedSeries& b);
 
  private:
-  SsaAnalysis& analysis_;
-  std::optional<int> windowLength_;
-  std::optional<int> threshold_;
-  std::optional<int> covarianceMethod_;
-  std::optional<std::vector<unsigned char>> eigentriples_;
-  std::optional<int> reconstructionMethod_;
-  int validEntriesMethod_ = kCnv;
-  std::array<int, 5> missingEntriesPriority_{};
+  struct Decomposition {
+    HankelTrajectory trajectory;
+    HankelTrajectory keptTrajectory;
+    Matrix covariance;
+    MaskedSeries eigenvalues;
+    MaskedSeries shares;
+    MaskedMatrix eigenvectors;
+  };
+  struct Choice {
+    MaskedMatrix selectedEigenvectors;
+  };
+  struct Reconstruction {
+    MaskedSeries reconstructed;
+    MaskedSeries residuals;
+    bool byCadzow = false;
+  };
+  struct Curves {
+    int windowLength = 0;
+    ThresholdCurves curves;
+  };
+  struct DeviationSeries {
+    MaskedSeries valid;
+    MaskedSeries missing;
+  };
+
+  // The covariance step into a candidate, the checks on the series done.
+  Decomposition ComputeDecomposition(const AnalysisSettings& settings) const;
+  // The reconstruction of the current choice into a candidate, without the
+  // combination rule (the Cadzow iterations do not apply it).
+  Reconstruction ComputeReconstruction(const AnalysisSettings& settings) const;
+  // Commits a reconstruction and the settings it was computed with.
+  void CommitReconstruction(Reconstruction r, const AnalysisSettings& settings) noexcept;
+
+  const Decomposition& decomposition() const;
+  const Choice& choice() const;
+  const Reconstruction& reconstruction() const;
+
+  MaskedSeries series_;
+  AnalysisSettings settings_;
+  std::optional<Decomposition> decomposition_;
+  std::optional<Choice> choice_;
+  std::optional<Reconstruction> reconstruction_;
+  std::optional<Curves> curves_;
+  std::optional<DeviationSeries> deviations_;
 };
 
 }  // namespace vorel

@@ -23,18 +23,18 @@ std::string SourceLine(const CVorelDoc& d) {
              : std::string("Program simulation");
 }
 
-std::string ParameterLine(const CVorelDoc& d) {
-  const SsaAnalysis& a = d.analysis;
+std::string ParameterLine(const CVorelDoc& d, const PageResults& a) {
   return d.cadzowResult
-             ? Format("Cadzow iterations: L=%d, N=%d", a.cadzowWindowLength(), a.cadzowIterations())
-             : Format("L=%d", a.windowLength());
+             ? Format("Cadzow iterations: L=%d, N=%d", a.cadzowWindowLength, a.cadzowIterations)
+             : Format("L=%d", a.windowLength);
 }
 
-std::string MethodsLine(const CVorelDoc& d) {
-  const SsaAnalysis& a = d.analysis;
+std::string MethodsLine(const PageResults& a) {
   return std::string("Methods:   CM - ") +
-         (a.covarianceMethod == kCovarianceSvd ? "SVD" : "Toeplitz") + ",   Reconstruction - " +
-         (a.reconstructionMethod != kPrincipalComponents ? "Projection" : "PC");
+         (a.covarianceMethod == CovarianceMethod::kSvd ? "SVD" : "Toeplitz") +
+         ",   Reconstruction - " +
+         (a.reconstructionMethod != ReconstructionMethod::kPrincipalComponents ? "Projection"
+                                                                               : "PC");
 }
 
 std::string ComparedLine(const CVorelDoc& d) {
@@ -47,18 +47,63 @@ MaskedSeries AllPresent(MaskedSeries s) {
   return s;
 }
 
-double FirstValue(const MaskedSeries& s) { return s.length() >= 1 ? s.value(1) : 0.0; }
+double FirstValue(const MaskedSeries* s) {
+  return s != nullptr && s->length() >= 1 ? s->value(1) : 0.0;
+}
+
+// A copy of a result; empty when its step has not run.
+MaskedSeries Curve(const MaskedSeries* s) { return s != nullptr ? *s : MaskedSeries(); }
 
 // Column j of the eigenvectors, every element present; empty when there is no such column.
-MaskedSeries EigenvectorColumn(const MaskedMatrix& m, int j) {
-  if (j < 1 || j > m.cols()) return MaskedSeries();
-  return AllPresent(m.Column(j));
+MaskedSeries EigenvectorColumn(const MaskedMatrix* m, int j) {
+  if (m == nullptr || j < 1 || j > m->cols()) return MaskedSeries();
+  return AllPresent(m->Column(j));
 }
 
 }  // namespace
 
+PageResults PageResults::Of(const CVorelDoc& d) {
+  const SsaPipeline& p = d.pipeline;
+  const AnalysisSettings& committed = p.settings();
+  PageResults r;
+  r.series = &p.series();
+  r.windowLength = d.settings.windowLength;
+  r.covarianceMethod = d.settings.covarianceMethod;
+  r.reconstructionMethod = d.settings.reconstructionMethod;
+  r.cadzowWindowLength = d.settings.cadzowWindowLength;
+  r.cadzowIterations = d.settings.cadzowIterations;
+  if (p.hasDecomposition()) {
+    r.eigenvalues = &p.eigenvalues();
+    r.shares = &p.shares();
+    r.eigenvectors = &p.eigenvectors();
+    r.windowLength = committed.windowLength;
+    r.covarianceMethod = committed.covarianceMethod;
+  }
+  if (p.hasReconstruction()) {
+    r.reconstructed = &p.reconstructed();
+    r.residuals = &p.residuals();
+    r.reconstructionMethod = committed.reconstructionMethod;
+    if (p.reconstructedByCadzow()) {
+      r.cadzowWindowLength = committed.cadzowWindowLength;
+      r.cadzowIterations = committed.cadzowIterations;
+    }
+  }
+  if (p.hasThresholdCurves()) {
+    r.columnsAfterDeletion = &p.columnsAfterDeletion();
+    r.distortedRatio = &p.distortedRatio();
+  }
+  if (p.hasDeviations()) {
+    r.cadzowDeviationValid = &p.cadzowDeviationValid();
+    r.cadzowDeviationMissing = &p.cadzowDeviationMissing();
+  }
+  return r;
+}
+
 PageContents MakePageContents(const CVorelDoc& d, int width, int height) {
-  const SsaAnalysis& a = d.analysis;
+  return MakePageContents(d, PageResults::Of(d), width, height);
+}
+
+PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int width, int height) {
   PageContents c;
   c.page = d.currentPage;
   c.width = width;
@@ -93,7 +138,7 @@ PageContents MakePageContents(const CVorelDoc& d, int width, int height) {
       const std::string l = Format("L=%d", d.addInfoWindowLength);
       t.secondCaptions = {l, l};
       t.legends = {"Initial series", "Rec series"};
-      c.curves = {a.columnsAfterDeletion, a.distortedRatio};
+      c.curves = {Curve(a.columnsAfterDeletion), Curve(a.distortedRatio)};
       break;
     }
     case PageInitialSeries:
@@ -101,27 +146,28 @@ PageContents MakePageContents(const CVorelDoc& d, int width, int height) {
       t.titles = {"Time series"};
       t.subtitles = {SourceLine(d)};
       t.legends = {"Initial series"};
-      c.curves = {a.series};
+      c.curves = {Curve(a.series)};
       break;
     case PageSingularValues: {
       layout(1, 1);
       t.titles = {"Singular values"};
-      t.firstCaptions = {Format("L=%d", a.windowLength())};
+      t.firstCaptions = {Format("L=%d", a.windowLength)};
       t.legends = {"Singular values"};
       // The flags of the eigenvalues mark the selection, not missing values.
-      MaskedSeries singular = AllPresent(a.eigenvalues);
+      MaskedSeries singular = AllPresent(Curve(a.eigenvalues));
       singular.SqrtEach();
       c.curves = {singular};
       break;
     }
     case PageEigenvectors: {
       layout(2, 1);
-      const int count = a.eigenvectors.cols();
+      const int count = a.eigenvectors != nullptr ? a.eigenvectors->cols() : 0;
       const int k = std::clamp(d.firstEigenvector, 1, std::max(1, count - 1));
       for (int g = 0; g < 2; ++g) {
         const int j = k + g;
         t.titles[g] = Format("%s%d", "Eigenvector #", j);
-        const double share = j <= a.shares.length() ? a.shares.value(j) : 0.0;
+        const double share =
+            a.shares != nullptr && j <= a.shares->length() ? a.shares->value(j) : 0.0;
         t.subtitles[g] = Format("Share: %.2lf %s", share, "%");
         t.legends[g] = t.titles[g];
         c.curves.push_back(EigenvectorColumn(a.eigenvectors, j));
@@ -130,7 +176,7 @@ PageContents MakePageContents(const CVorelDoc& d, int width, int height) {
         c.showScrollBar = true;
         c.scrollBarX = width - PageContents::kScrollBarWidth;
         c.width = width - PageContents::kScrollBarWidth;
-        c.scrollMax = a.windowLength() - 1;
+        c.scrollMax = a.windowLength - 1;
         c.scrollPosition = d.firstEigenvector;
       }
       break;
@@ -139,29 +185,29 @@ PageContents MakePageContents(const CVorelDoc& d, int width, int height) {
       layout(1, 1);
       t.titles = {"Reconstructed series"};
       t.subtitles = {SourceLine(d)};
-      t.firstCaptions = {ParameterLine(d)};
-      t.secondCaptions = {MethodsLine(d)};
+      t.firstCaptions = {ParameterLine(d, a)};
+      t.secondCaptions = {MethodsLine(a)};
       t.legends = {"Reconstructed series"};
-      c.curves = {a.reconstructed};
+      c.curves = {Curve(a.reconstructed)};
       break;
     case PageInitialAndReconstructed:
       layout(1, 2);
       t.titles = {"Initial and Reconstructed series"};
       t.subtitles = {SourceLine(d)};
-      t.firstCaptions = {ParameterLine(d)};
-      t.secondCaptions = {MethodsLine(d)};
+      t.firstCaptions = {ParameterLine(d, a)};
+      t.secondCaptions = {MethodsLine(a)};
       t.legends = {"Initial series",
                    d.cadzowResult ? "Rec. series (Cadzow)" : "Reconstructed series"};
-      c.curves = {a.series, a.reconstructed};
+      c.curves = {Curve(a.series), Curve(a.reconstructed)};
       break;
     case PageResiduals:
       layout(1, 1);
       t.titles = {"Residuals"};
       t.subtitles = {SourceLine(d)};
-      t.firstCaptions = {ParameterLine(d)};
-      t.secondCaptions = {MethodsLine(d)};
+      t.firstCaptions = {ParameterLine(d, a)};
+      t.secondCaptions = {MethodsLine(a)};
       t.legends = {"Residuals"};
-      c.curves = {a.residuals};
+      c.curves = {Curve(a.residuals)};
       break;
     case PageDeviations:
       if (d.cadzowResult) {
@@ -170,7 +216,8 @@ PageContents MakePageContents(const CVorelDoc& d, int width, int height) {
         t.subtitles = {ComparedLine(d), ComparedLine(d)};
         t.firstCaptions = {"Axis X: number of iteration", "Axis X: number of iteration"};
         t.legends = {"Total deviation", "Deviation for missing values"};
-        c.curves = {AllPresent(a.cadzowDeviationValid), AllPresent(a.cadzowDeviationMissing)};
+        c.curves = {AllPresent(Curve(a.cadzowDeviationValid)),
+                    AllPresent(Curve(a.cadzowDeviationMissing))};
       } else {
         layout(1, 2);
         t.titles = {"Reconstructed and compared series"};
@@ -179,7 +226,7 @@ PageContents MakePageContents(const CVorelDoc& d, int width, int height) {
         t.secondCaptions = {
             Format("Deviation for missing values - %lf", FirstValue(a.cadzowDeviationMissing))};
         t.legends = {"Reconstructed series", "Compared series"};
-        c.curves = {a.reconstructed, d.comparisonSeries};
+        c.curves = {Curve(a.reconstructed), d.comparisonSeries};
       }
       break;
     default:

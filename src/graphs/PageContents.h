@@ -4,12 +4,41 @@
 #include <vector>
 
 #include "document/GraphOptions.h"
+#include "engine/AnalysisSettings.h"
+#include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 #include "graphs/GraphTexts.h"
 
 namespace vorel {
 
 class CVorelDoc;
+
+// What the pages read of the analysis: the results (null where their step has
+// not run, the page then shows no curve) and the parameters their texts name.
+struct PageResults {
+  const MaskedSeries* series = nullptr;
+  const MaskedSeries* eigenvalues = nullptr;  // the flags mark the choice
+  const MaskedSeries* shares = nullptr;
+  const MaskedMatrix* eigenvectors = nullptr;
+  const MaskedSeries* reconstructed = nullptr;
+  const MaskedSeries* residuals = nullptr;
+  const MaskedSeries* columnsAfterDeletion = nullptr;
+  const MaskedSeries* distortedRatio = nullptr;
+  const MaskedSeries* cadzowDeviationValid = nullptr;
+  const MaskedSeries* cadzowDeviationMissing = nullptr;
+  int windowLength = 0;
+  int cadzowWindowLength = 0;
+  int cadzowIterations = 0;
+  CovarianceMethod covarianceMethod = CovarianceMethod::kSvd;
+  ReconstructionMethod reconstructionMethod = ReconstructionMethod::kProjection;
+
+  // The results of the document's analysis. The parameters are those of the
+  // results shown: the window length and covariance method of the
+  // decomposition, the reconstruction method of the reconstruction, the
+  // Cadzow parameters of the iterations that gave it; the document's settings
+  // where there is no such result.
+  static PageResults Of(const CVorelDoc& document);
+};
 
 // What the view shows on the document's current page, computed from the
 // document alone: the graph layout, the texts and temporary copies of the
@@ -41,5 +70,9 @@ struct PageContents {
 
 // The contents of the document's current page for a view of W x H pixels.
 PageContents MakePageContents(const CVorelDoc& document, int width, int height);
+// The same with the results given (the document supplies the page and the
+// texts that are its own).
+PageContents MakePageContents(const CVorelDoc& document, const PageResults& results, int width,
+                              int height);
 
 }  // namespace vorel

@@ -315,7 +315,7 @@ class MainWindowTest : public QObject {
     QVERIFY(bar != nullptr);
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->geometry(), QRect(view->width() - 15, 0, 15, view->height()));
-    const int L = p.document->analysis.windowLength();
+    const int L = p.document->pipeline.settings().windowLength;
     QCOMPARE(L, 24);
     QCOMPARE(bar->minimum(), 1);
     QCOMPARE(bar->maximum(), L - 1);
@@ -604,7 +604,7 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(keys.count, 1);
     QTRY_VERIFY(!p.window->isVisible());
     QVERIFY(!view->frozen());
-    QCOMPARE(p.document->analysis.length(), 468);
+    QCOMPARE(p.document->pipeline.length(), 468);
     QVERIFY(p.driver.faults.isEmpty());
     view->removeEventFilter(&paints);
     view->removeEventFilter(&keys);
@@ -647,7 +647,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!p.window->isVisible());
     QCOMPARE(p.document->nextStep, int(kStepChoice));
     QCOMPARE(p.document->currentPage, int(PageSingularValues));
-    QCOMPARE(p.document->analysis.eigenvalues.length(), 24);
+    QCOMPARE(p.document->pipeline.eigenvalues().length(), 24);
     QVERIFY2(p.driver.faults.isEmpty(), qPrintable(p.driver.faults.join('\n')));
     QVERIFY(p.messages.isEmpty());
     QApplication::setQuitOnLastWindowClosed(true);

@@ -13,13 +13,16 @@
 
 #include "cli/BatchRun.h"
 #include "document/DataFileReader.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
 
 const std::string kData = std::string(VOREL_EXAMPLES_DIR) + "/nottem-gaps.txt";
 constexpr int kWindow = 24;
+// The codes the reconstruction dialogs store: the methods 0 principal
+// components, 1 projection; the present entries 10 PI projector, 11 CNV.
+constexpr int kPrincipalComponents = 0, kProjection = 1, kPiProjector = 10, kCnv = 11;
 
 // The engine run by hand: series, covariance step, eigentriples 1-3, then the
 // reconstruction with the given codes.
@@ -27,20 +30,17 @@ MaskedSeries DirectReconstruction(int method, int valid, const std::array<int, 5
   MaskedMatrix table;
   std::vector<std::string> names;
   ReadDataFile(kData, "nan", InputFormat{kDecimalPoint, false, false, true, true}, table, names);
-  SsaAnalysis a;
-  a.series = table.Column(1);
-  a.SetWindowLength(kWindow);
-  a.BuildTrajectory();
-  a.SetThreshold(0);
-  a.ApplyThreshold();
-  a.BuildCovariance();
-  a.Decompose();
+  SsaPipeline a(table.Column(1));
+  AnalysisSettings s;
+  s.SetWindowLength(kWindow);
+  s.threshold = 0;
+  a.Decompose(s);
   a.SelectEigentriples({1, 1, 1});
-  a.reconstructionMethod = method;
-  a.validEntriesMethod = valid;
-  a.missingEntriesPriority = priority;
-  a.Reconstruct();
-  return a.reconstructed;
+  s.reconstructionMethod = *MethodOfCode<ReconstructionMethod>(method);
+  s.validEntriesMethod = *MethodOfCode<ValidEntriesMethod>(valid);
+  s.missingEntriesPriority = *PriorityOfCodes(priority);
+  a.Reconstruct(s);
+  return a.reconstructed();
 }
 
 TEST(BatchMethods, EveryCombinationReachesTheEngine) {

@@ -141,8 +141,8 @@ TEST(BatchParsing, ListsOfTheCommandLine) {
   for (const char* bad : {"", "1,,2", "a", "2-1", "0", "-1", "1-x", "1.5"}) {
     EXPECT_THROW(ParseEigentripleList(bad), BatchUsageError) << bad;
   }
-  EXPECT_EQ(ParsePriorityList("16,15,14,13,12"), (std::array<int, 5>{16, 15, 14, 13, 12}));
-  EXPECT_EQ(ParsePriorityList("both-average,left,simultaneous,both-middle,right"),
+  EXPECT_EQ(CodesOf(ParsePriorityList("16,15,14,13,12")), (std::array<int, 5>{16, 15, 14, 13, 12}));
+  EXPECT_EQ(CodesOf(ParsePriorityList("both-average,left,simultaneous,both-middle,right")),
             (std::array<int, 5>{16, 13, 12, 15, 14}));
   for (const char* bad : {"12,13,14,15", "12,13,14,15,17", "12,13,14,15,12", "12,13,14,15,16,12"}) {
     EXPECT_THROW(ParsePriorityList(bad), BatchUsageError) << bad;
@@ -498,15 +498,9 @@ TEST_F(BatchTest, LongEigentripleRangesAreCheckedWithoutExpandingThem) {
 // Series and results beyond the range of doubles are refused with a message
 // instead of leaving as inf, nan or JSON null; results that fit are found.
 TEST_F(BatchTest, ValuesBeyondTheRangeOfDoubles) {
-  const std::string eigenFailure =
-      "Attention!\nThe eigen-decomposition of the covariance matrix failed (the matrix holds "
-      "values that are not finite or the solver did not converge).";
   const std::string simulationFailure =
       "Attention!\nThe simulated series holds values beyond the range of numbers (a component is "
       "too large).\nEnter other parameters, please.";
-  std::string huge = "v\n";
-  for (int t = 0; t < 20; ++t) huge += "1e300\n";
-  const std::string hugeFile = File("huge.txt", huge);
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -516,10 +510,6 @@ TEST_F(BatchTest, ValuesBeyondTheRangeOfDoubles) {
       {{"--simulate", "const:1e308;const:1e308"}, simulationFailure},
       // exp(1000 n) overflows from n = 1 on.
       {{"--simulate", "cosine:1,1000,0.1,0", "--method", "pc"}, simulationFailure},
-      // Squares of 1e300 overflow the covariance.
-      {{hugeFile}, eigenFailure},
-      // Finite covariance (entries 1.6e307), but its leading eigenvalue 99 * 1.6e307 is not.
-      {{"--simulate", "const:4e153", "--window", "99", "--method", "pc"}, eigenFailure},
   };
   const std::string out = Path("out.txt"), js = Path("out.json");
   const int before = Entries();
@@ -530,6 +520,34 @@ TEST_F(BatchTest, ValuesBeyondTheRangeOfDoubles) {
     EXPECT_EQ(r.status, 1) << c.args[0];
     EXPECT_EQ(r.err, c.message + "\n") << c.args[0];
     EXPECT_EQ(Entries(), before) << c.args[0];
+  }
+
+  // A series whose squares overflow is analysed as at scale 1: the same
+  // reconstruction times the scale; eigenvalues beyond the largest double are
+  // written as null, with a note saying so.
+  std::string huge = "v\n", plain = "v\n";
+  const double pattern[] = {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3};
+  for (const double v : pattern) {
+    huge += std::to_string(v) + "e300\n";
+    plain += std::to_string(v) + "\n";
+  }
+  const std::string hugeJson = Path("huge.json"), plainJson = Path("plain.json");
+  const Result h = Batch({File("huge.txt", huge), "--window", "4", "--eigentriples", "1-2",
+                          "--json", hugeJson, "--output", out});
+  ASSERT_EQ(h.status, 0) << h.err;
+  EXPECT_NE(h.err.find("null"), std::string::npos) << h.err;
+  const Result p = Batch({File("plain.txt", plain), "--window", "4", "--eigentriples", "1-2",
+                          "--json", plainJson, "--output", out});
+  ASSERT_EQ(p.status, 0) << p.err;
+  const json jh = json::parse(Read(hugeJson)), jp = json::parse(Read(plainJson));
+  ASSERT_EQ(jh["reconstructed"].size(), jp["reconstructed"].size());
+  for (size_t t = 0; t < jp["reconstructed"].size(); ++t) {
+    EXPECT_NEAR(jh["reconstructed"][t].get<double>() / 1e300, jp["reconstructed"][t].get<double>(),
+                1e-10) << t;
+  }
+  EXPECT_TRUE(jh["eigenvalues"][0].is_null()) << jh["eigenvalues"];
+  for (size_t i = 0; i < jp["shares"].size(); ++i) {
+    EXPECT_NEAR(jh["shares"][i].get<double>(), jp["shares"][i].get<double>(), 1e-9) << i;
   }
 
   // A reference of 1e300 against a reconstruction near 1..10: the total

@@ -56,23 +56,23 @@ TEST_P(BatchAgreementTest, DocumentAndBatchGiveTheSameNumbers) {
   std::ifstream in(json);
   const nlohmann::json j = nlohmann::json::parse(in);
 
-  const SsaAnalysis& a = doc->analysis;
-  EXPECT_EQ(j["window_length"], a.windowLength());
-  EXPECT_EQ(j["threshold"], a.threshold());
-  ASSERT_EQ(j["eigenvalues"].size(), static_cast<size_t>(a.eigenvalues.length()));
-  for (int i = 1; i <= a.eigenvalues.length(); ++i) {
-    EXPECT_EQ(j["eigenvalues"][i - 1].get<double>(), a.eigenvalues.value(i)) << i;
+  const SsaPipeline& a = doc->pipeline;
+  EXPECT_EQ(j["window_length"], a.settings().windowLength);
+  EXPECT_EQ(j["threshold"], a.settings().threshold);
+  ASSERT_EQ(j["eigenvalues"].size(), static_cast<size_t>(a.eigenvalues().length()));
+  for (int i = 1; i <= a.eigenvalues().length(); ++i) {
+    EXPECT_EQ(j["eigenvalues"][i - 1].get<double>(), a.eigenvalues().value(i)) << i;
   }
   std::vector<int> selected;
-  for (int i = 1; i <= a.eigenvalues.length(); ++i) {
-    if (a.eigenvalues.isValid(i)) selected.push_back(i);
+  for (int i = 1; i <= a.eigenvalues().length(); ++i) {
+    if (a.eigenvalues().isValid(i)) selected.push_back(i);
   }
   EXPECT_EQ(j["selected"].get<std::vector<int>>(), selected);
   ASSERT_EQ(j["reconstructed"].size(), static_cast<size_t>(a.length()));
   for (int t = 1; t <= a.length(); ++t) {
-    EXPECT_EQ(j["reconstructed"][t - 1].get<double>(), a.reconstructed.value(t)) << t;
-    if (a.residuals.isValid(t)) {
-      EXPECT_EQ(j["residuals"][t - 1].get<double>(), a.residuals.value(t)) << t;
+    EXPECT_EQ(j["reconstructed"][t - 1].get<double>(), a.reconstructed().value(t)) << t;
+    if (a.residuals().isValid(t)) {
+      EXPECT_EQ(j["residuals"][t - 1].get<double>(), a.residuals().value(t)) << t;
     } else {
       EXPECT_TRUE(j["residuals"][t - 1].is_null()) << t;
     }

@@ -65,7 +65,7 @@ TEST_F(ComparisonTest, FromFileThroughStep35) {
   AnalyseSineExample();
   doc->ExecuteCommand(kCmdNextStep);  // residuals, step 34
   ExpectSteps(35, 27, 27);
-  const MaskedSeries series = doc->analysis.series;
+  const MaskedSeries series = doc->pipeline.series();
   const std::string truth = WriteTrueSine();
 
   host.Expect("CDialogComparison")
@@ -87,17 +87,17 @@ TEST_F(ComparisonTest, FromFileThroughStep35) {
   EXPECT_EQ(doc->compareFilePath, truth);
   EXPECT_EQ(doc->compareFileName, "sine-true.txt");
   EXPECT_EQ(doc->dataFilePath, Example("sine-gaps.txt"));
-  EXPECT_EQ(doc->analysis.series, series);
+  EXPECT_EQ(doc->pipeline.series(), series);
   ASSERT_EQ(doc->comparisonSeries.length(), 60);
   EXPECT_NEAR(doc->comparisonSeries.value(9), SineExample(9), 1e-6);
 
-  const auto [valid, missing] = Rms(doc->analysis.reconstructed, series, doc->comparisonSeries);
-  ASSERT_EQ(doc->analysis.cadzowDeviationValid.length(), 1);
-  ASSERT_EQ(doc->analysis.cadzowDeviationMissing.length(), 1);
-  EXPECT_NEAR(doc->analysis.cadzowDeviationValid.value(1), valid, 1e-12);
-  EXPECT_NEAR(doc->analysis.cadzowDeviationMissing.value(1), missing, 1e-12);
+  const auto [valid, missing] = Rms(doc->pipeline.reconstructed(), series, doc->comparisonSeries);
+  ASSERT_EQ(doc->pipeline.cadzowDeviationValid().length(), 1);
+  ASSERT_EQ(doc->pipeline.cadzowDeviationMissing().length(), 1);
+  EXPECT_NEAR(doc->pipeline.cadzowDeviationValid().value(1), valid, 1e-12);
+  EXPECT_NEAR(doc->pipeline.cadzowDeviationMissing().value(1), missing, 1e-12);
   EXPECT_GT(missing, 0.0);
-  EXPECT_EQ(doc->analysis.reconstructed.CountValid(), 60);
+  EXPECT_EQ(doc->pipeline.reconstructed().CountValid(), 60);
 
   // With the comparison on, Next runs the Cadzow iterations (step 36); the
   // file choice offers the comparison file again.
@@ -118,11 +118,11 @@ TEST_F(ComparisonTest, FromFileThroughStep35) {
   ExpectSteps(36, 26, 28);
   EXPECT_TRUE(doc->cadzowResult);
   EXPECT_TRUE(doc->compareDuringCadzow);
-  ASSERT_EQ(doc->analysis.cadzowDeviationValid.length(), 2);
-  const auto [valid2, missing2] = Rms(doc->analysis.reconstructed, series, doc->comparisonSeries);
-  EXPECT_NEAR(doc->analysis.cadzowDeviationValid.value(2), valid2, 1e-12);
-  EXPECT_NEAR(doc->analysis.cadzowDeviationMissing.value(2), missing2, 1e-12);
-  EXPECT_GT(doc->analysis.cadzowDeviationMissing.value(1), 0.0);
+  ASSERT_EQ(doc->pipeline.cadzowDeviationValid().length(), 2);
+  const auto [valid2, missing2] = Rms(doc->pipeline.reconstructed(), series, doc->comparisonSeries);
+  EXPECT_NEAR(doc->pipeline.cadzowDeviationValid().value(2), valid2, 1e-12);
+  EXPECT_NEAR(doc->pipeline.cadzowDeviationMissing().value(2), missing2, 1e-12);
+  EXPECT_GT(doc->pipeline.cadzowDeviationMissing().value(1), 0.0);
   EXPECT_EQ(host.messages.size(), 1u);
 }
 
@@ -161,7 +161,7 @@ TEST_F(ComparisonTest, GeneratedFromTheSourceComponentsWithoutNoise) {
   s.Ok();
   doc->ExecuteCommand(kCmdSimulateSeries);
   Analyse(12, 3);
-  const MaskedSeries series = doc->analysis.series;
+  const MaskedSeries series = doc->pipeline.series();
 
   host.Expect("CDialogComparison").Press(K::kIdGenerate);
   host.Expect("CDialogSeriesSimulation")
@@ -192,9 +192,9 @@ TEST_F(ComparisonTest, GeneratedFromTheSourceComponentsWithoutNoise) {
     EXPECT_NEAR(doc->comparisonSeries.value(i),
                 10 + 3 * std::cos(2 * M_PI * 0.0833333333333333 * (i - 1)), 1e-12);
   }
-  const auto [valid, missing] = Rms(doc->analysis.reconstructed, series, doc->comparisonSeries);
-  EXPECT_NEAR(doc->analysis.cadzowDeviationValid.value(1), valid, 1e-12);
-  EXPECT_EQ(doc->analysis.cadzowDeviationMissing.value(1), 0.0) << "nothing is missing";
+  const auto [valid, missing] = Rms(doc->pipeline.reconstructed(), series, doc->comparisonSeries);
+  EXPECT_NEAR(doc->pipeline.cadzowDeviationValid().value(1), valid, 1e-12);
+  EXPECT_EQ(doc->pipeline.cadzowDeviationMissing().value(1), 0.0) << "nothing is missing";
 
   // The next Generate offers the kept components (noise gone); an empty list
   // is refused; a list of noise only gives zeros.
@@ -227,9 +227,9 @@ TEST_F(ComparisonTest, GeneratedFromTheSourceComponentsWithoutNoise) {
 
 TEST_F(ComparisonTest, CadzowWithoutComparison) {
   AnalyseSineExample();
-  const MaskedSeries series = doc->analysis.series;
-  const MaskedSeries eigenvalues = doc->analysis.eigenvalues;
-  const MaskedSeries before = doc->analysis.reconstructed;
+  const MaskedSeries series = doc->pipeline.series();
+  const MaskedSeries eigenvalues = doc->pipeline.eigenvalues();
+  const MaskedSeries before = doc->pipeline.reconstructed();
   host.Expect("CDialogCadzow")
       .Do([](Dialog& d, DialogControls& c) {
         EXPECT_EQ(d.caption(), "Cadzow method");
@@ -249,17 +249,17 @@ TEST_F(ComparisonTest, CadzowWithoutComparison) {
   EXPECT_EQ(host.progress,
             (std::vector<std::string>{"begin 0 3", "show", "step", "step", "step", "hide"}));
   EXPECT_EQ(host.waitCursorDepth, 0);
-  EXPECT_EQ(doc->analysis.series, series);
-  EXPECT_EQ(doc->analysis.eigenvalues, eigenvalues);
-  EXPECT_EQ(doc->analysis.windowLength(), 12);
-  EXPECT_EQ(doc->analysis.cadzowWindowLength(), 20);
-  EXPECT_EQ(doc->analysis.cadzowIterations(), 3);
-  EXPECT_EQ(doc->analysis.cadzowDeviationValid, MaskedSeries(3)) << "zeros, all present";
-  EXPECT_FALSE(doc->analysis.reconstructed == before);
+  EXPECT_EQ(doc->pipeline.series(), series);
+  EXPECT_EQ(doc->pipeline.eigenvalues(), eigenvalues);
+  EXPECT_EQ(doc->settings.windowLength, 12);
+  EXPECT_EQ(doc->settings.cadzowWindowLength, 20);
+  EXPECT_EQ(doc->settings.cadzowIterations, 3);
+  EXPECT_EQ(doc->pipeline.cadzowDeviationValid(), MaskedSeries(3)) << "zeros, all present";
+  EXPECT_FALSE(doc->pipeline.reconstructed() == before);
   for (int t = 1; t <= 60; ++t) {
-    EXPECT_DOUBLE_EQ(doc->analysis.residuals.value(t),
-                     series.value(t) - doc->analysis.reconstructed.value(t));
-    EXPECT_EQ(doc->analysis.residuals.isValid(t), series.isValid(t));
+    EXPECT_DOUBLE_EQ(doc->pipeline.residuals().value(t),
+                     series.value(t) - doc->pipeline.reconstructed().value(t));
+    EXPECT_EQ(doc->pipeline.residuals().isValid(t), series.isValid(t));
   }
 }
 
@@ -276,9 +276,9 @@ TEST_F(ComparisonTest, CadzowAtTheLongestWindowWithOneComparedIteration) {
   doc->ExecuteCommand(kCmdCadzow);
   EXPECT_TRUE(host.messages.empty());
   ExpectSteps(36, 26, 28);
-  EXPECT_EQ(doc->analysis.cadzowDeviationValid.length(), 1);
-  EXPECT_EQ(doc->analysis.cadzowDeviationMissing.length(), 1);
-  EXPECT_GT(doc->analysis.cadzowDeviationMissing.value(1), 0.0);
+  EXPECT_EQ(doc->pipeline.cadzowDeviationValid().length(), 1);
+  EXPECT_EQ(doc->pipeline.cadzowDeviationMissing().length(), 1);
+  EXPECT_GT(doc->pipeline.cadzowDeviationMissing().value(1), 0.0);
 }
 
 TEST_F(ComparisonTest, CancelledCompareButtonAndCancelledCadzow) {
@@ -330,8 +330,8 @@ TEST_P(CadzowFailures, MessageAndTheDialogStaysOpen) {
   doc->ExecuteCommand(kCmdCadzow);
   EXPECT_EQ(host.messageTexts(), std::vector<std::string>{row.message});
   EXPECT_EQ(host.messages[0].dialog, "CDialogCadzow");
-  EXPECT_EQ(doc->analysis.cadzowWindowLength(), row.keptWindowLength);
-  EXPECT_EQ(doc->analysis.cadzowIterations(), 10);
+  EXPECT_EQ(doc->settings.cadzowWindowLength, row.keptWindowLength);
+  EXPECT_EQ(doc->settings.cadzowIterations, 10);
   ExpectSteps(34, 26, 26);
   EXPECT_FALSE(doc->cadzowResult);
 }

@@ -31,44 +31,46 @@ TEST_F(CovarianceDialogTest, ShowsTheAnalysisParameters) {
       })
       .Cancel();
   doc->ExecuteCommand(kCmdCovarianceMatrix);
-  EXPECT_EQ(doc->analysis.covarianceMethod, kCovarianceToeplitz);
-  EXPECT_EQ(doc->analysis.threshold(), 1);
+  EXPECT_EQ(doc->settings.covarianceMethod, CovarianceMethod::kToeplitz);
+  EXPECT_EQ(doc->settings.threshold, 1);
+  EXPECT_EQ(doc->pipeline.settings().covarianceMethod, CovarianceMethod::kToeplitz);
   ExpectSteps(32, 22, 24);
 }
 
 TEST_F(CovarianceDialogTest, OkRunsTheDecompositionAndClearsTheChoice) {
   ExpectCovariance(5, 2, 0);
   doc->ExecuteCommand(kCmdNextStep);
-  const SsaAnalysis& a = doc->analysis;
-  EXPECT_EQ(a.windowLength(), 5);
-  EXPECT_EQ(a.cadzowWindowLength(), 5);
-  EXPECT_EQ(a.threshold(), 2);
-  EXPECT_EQ(a.covarianceMethod, kCovarianceSvd);
-  EXPECT_EQ(a.trajectory.rows(), 5);
-  EXPECT_EQ(a.eigenvalues.length(), 5);
-  EXPECT_EQ(a.eigenvectors.rows(), 5);
-  EXPECT_EQ(a.SelectedCount(), 0);
+  const SsaPipeline& a = doc->pipeline;
+  EXPECT_EQ(a.settings().windowLength, 5);
+  EXPECT_EQ(doc->settings.windowLength, 5);
+  EXPECT_EQ(doc->settings.cadzowWindowLength, 5);
+  EXPECT_EQ(a.settings().threshold, 2);
+  EXPECT_EQ(a.settings().covarianceMethod, CovarianceMethod::kSvd);
+  EXPECT_EQ(a.trajectory().rows(), 5);
+  EXPECT_EQ(a.eigenvalues().length(), 5);
+  EXPECT_EQ(a.eigenvectors().rows(), 5);
+  EXPECT_EQ(a.selectedCount(), 0);
   // Every kept column has at most 2 missing components: all 16 are kept.
-  EXPECT_EQ(a.keptTrajectory.cols(), 16);
+  EXPECT_EQ(a.keptTrajectory().cols(), 16);
 }
 
-// Each refusal shows its message and keeps the dialog open; what the steps
-// before the failing one stored stays stored.
+// Each refusal shows its message and keeps the dialog open; a refused step
+// leaves the analysis and the settings exactly as they were (here: no
+// decomposition yet, window length 10, threshold 0), whichever check refused.
 TEST_F(CovarianceDialogTest, RefusalsInOrder) {
   struct Case {
     const char* name;
     const char* windowLength;
     const char* threshold;
     std::string message;
-    int windowLengthAfter;  // of the analysis, while the dialog is still open
   };
   const std::vector<Case> cases{
-      {"window length N", "20", "0", ExceptionWindowLength::kMessage, 10},
-      {"window length 1", "1", "0", ExceptionWindowLength::kMessage, 10},
-      {"threshold above L", "5", "6", ExceptionThresholdOutOfRange::kMessage, 5},
-      {"negative threshold", "6", "-1", ExceptionThresholdOutOfRange::kMessage, 6},
+      {"window length N", "20", "0", ExceptionWindowLength::kMessage},
+      {"window length 1", "1", "0", ExceptionWindowLength::kMessage},
+      {"threshold above L", "5", "6", ExceptionThresholdOutOfRange::kMessage},
+      {"negative threshold", "6", "-1", ExceptionThresholdOutOfRange::kMessage},
       // With L = 15 every lagged vector holds a missing value.
-      {"no vector kept", "15", "0", ExceptionThresholdDeleteAllVectors::kMessage, 15},
+      {"no vector kept", "15", "0", ExceptionThresholdDeleteAllVectors::kMessage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,9 +81,11 @@ TEST_F(CovarianceDialogTest, RefusalsInOrder) {
         .Ok()
         .Do([&](Dialog& d, DialogControls&) {
           EXPECT_FALSE(d.ended());
-          EXPECT_EQ(doc->analysis.windowLength(), c.windowLengthAfter);
-          EXPECT_EQ(doc->analysis.trajectory.rows(), c.windowLengthAfter);
-          EXPECT_EQ(doc->analysis.threshold(), 0);
+          EXPECT_EQ(doc->settings.windowLength, 10);
+          EXPECT_EQ(doc->settings.cadzowWindowLength, 10);
+          EXPECT_FALSE(doc->pipeline.hasDecomposition());
+          EXPECT_EQ(doc->settings.threshold, 0);
+          EXPECT_EQ(doc->pipeline.settings().threshold, 0);
         })
         .Cancel();
     doc->ExecuteCommand(kCmdNextStep);
@@ -96,7 +100,7 @@ TEST_F(CovarianceDialogTest, WindowLengthNMinusOneIsAccepted) {
   ExpectCovariance(19);
   doc->ExecuteCommand(kCmdNextStep);
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(doc->analysis.windowLength(), 19);
+  EXPECT_EQ(doc->pipeline.settings().windowLength, 19);
   ExpectSteps(32, 23, 24);
 }
 
@@ -115,7 +119,7 @@ TEST_F(CovarianceDialogTest, ThresholdAboveLIsRefusedWithoutMissingValues) {
 // stays open with what was typed: nothing is computed from the values the
 // fields held before (the window length, method and threshold stay as they were).
 TEST_F(CovarianceDialogTest, UnparsedFieldKeepsTheDialogOpenAndComputesNothing) {
-  const int L = doc->analysis.windowLength();
+  const int L = doc->settings.windowLength;
   host.Expect("CDialogCovarianceMatrix")
       .Type(D::kIdWindowLength, "7x")
       .Choose(D::kIdSvd, 1)
@@ -128,9 +132,10 @@ TEST_F(CovarianceDialogTest, UnparsedFieldKeepsTheDialogOpenAndComputesNothing) 
       .Cancel();
   doc->ExecuteCommand(kCmdNextStep);
   EXPECT_EQ(host.messageTexts(), std::vector<std::string>{"Please enter an integer."});
-  EXPECT_EQ(doc->analysis.windowLength(), L);
-  EXPECT_EQ(doc->analysis.covarianceMethod, kCovarianceSvd);
-  EXPECT_EQ(doc->analysis.threshold(), 0);
+  EXPECT_EQ(doc->settings.windowLength, L);
+  EXPECT_EQ(doc->settings.covarianceMethod, CovarianceMethod::kSvd);
+  EXPECT_EQ(doc->settings.threshold, 0);
+  EXPECT_FALSE(doc->pipeline.hasDecomposition());
   EXPECT_EQ(doc->nextStep, kStepCovariance);
 
   // The threshold does not parse; "Additional information" stops there too.
@@ -149,7 +154,8 @@ TEST_F(CovarianceDialogTest, UnparsedFieldKeepsTheDialogOpenAndComputesNothing) 
   doc->ExecuteCommand(kCmdNextStep);
   EXPECT_EQ(host.messageTexts(),
             (std::vector<std::string>{"Please enter an integer.", "Please enter an integer."}));
-  EXPECT_EQ(doc->analysis.windowLength(), L);
+  EXPECT_EQ(doc->settings.windowLength, L);
+  EXPECT_FALSE(doc->pipeline.hasThresholdCurves());
   EXPECT_FALSE(doc->addInfoRequested);
   EXPECT_EQ(doc->nextStep, kStepCovariance);
 }
@@ -162,7 +168,8 @@ TEST_F(CovarianceDialogTest, AdditionalInformationWithAnInvalidWindowLength) {
       .Cancel();
   doc->ExecuteCommand(kCmdNextStep);
   EXPECT_EQ(host.messageTexts(), std::vector<std::string>{ExceptionWindowLength::kMessage});
-  EXPECT_EQ(doc->analysis.windowLength(), 10);
+  EXPECT_EQ(doc->settings.windowLength, 10);
+  EXPECT_FALSE(doc->pipeline.hasThresholdCurves());
   EXPECT_EQ(doc->addInfoWindowLength, 10);
   EXPECT_FALSE(doc->addInfoRequested);
   ExpectSteps(31, 22, 22);
@@ -171,7 +178,7 @@ TEST_F(CovarianceDialogTest, AdditionalInformationWithAnInvalidWindowLength) {
 TEST_F(CovarianceDialogTest, AdditionalInformationLeavesTheAnalysisParameters) {
   ExpectCovariance(5, 1, 1);
   doc->ExecuteCommand(kCmdNextStep);
-  const HankelTrajectory trajectory = doc->analysis.trajectory;
+  const HankelTrajectory trajectory = doc->pipeline.trajectory();
   const int redraws = host.redraws;
   host.Expect("CDialogCovarianceMatrix")
       .Type(D::kIdWindowLength, "8")
@@ -179,19 +186,22 @@ TEST_F(CovarianceDialogTest, AdditionalInformationLeavesTheAnalysisParameters) {
       .Type(D::kIdThreshold, "3")
       .Press(D::kIdAdditionalInfo);
   doc->ExecuteCommand(kCmdCovarianceMatrix);
-  const SsaAnalysis& a = doc->analysis;
-  EXPECT_EQ(a.windowLength(), 5);
-  EXPECT_EQ(a.cadzowWindowLength(), 5);
-  EXPECT_EQ(a.threshold(), 1);
-  EXPECT_EQ(a.covarianceMethod, kCovarianceToeplitz);
-  EXPECT_TRUE(a.trajectory == trajectory);
+  const SsaPipeline& a = doc->pipeline;
+  EXPECT_EQ(a.settings().windowLength, 5);
+  EXPECT_EQ(doc->settings.windowLength, 5);
+  EXPECT_EQ(doc->settings.cadzowWindowLength, 5);
+  EXPECT_EQ(a.settings().threshold, 1);
+  EXPECT_EQ(doc->settings.threshold, 1);
+  EXPECT_EQ(a.settings().covarianceMethod, CovarianceMethod::kToeplitz);
+  EXPECT_EQ(doc->settings.covarianceMethod, CovarianceMethod::kToeplitz);
+  EXPECT_TRUE(a.trajectory() == trajectory);
   // The curves are those of L = 8 (thresholds 0..8): of the K = 13 lagged
   // vectors, 1..6 miss x(6) and x(7), vector 7 misses x(7) only.
-  ASSERT_EQ(a.columnsAfterDeletion.length(), 9);
-  EXPECT_EQ(a.columnsAfterDeletion.value(1), 6.0);
-  EXPECT_EQ(a.columnsAfterDeletion.value(2), 7.0);
-  EXPECT_EQ(a.columnsAfterDeletion.value(3), 13.0);
-  EXPECT_EQ(a.columnsAfterDeletion.value(9), 13.0);
+  ASSERT_EQ(a.columnsAfterDeletion().length(), 9);
+  EXPECT_EQ(a.columnsAfterDeletion().value(1), 6.0);
+  EXPECT_EQ(a.columnsAfterDeletion().value(2), 7.0);
+  EXPECT_EQ(a.columnsAfterDeletion().value(3), 13.0);
+  EXPECT_EQ(a.columnsAfterDeletion().value(9), 13.0);
   EXPECT_EQ(doc->addInfoWindowLength, 8);
   EXPECT_GT(host.redraws, redraws);
   ExpectSteps(31, 21, 22);
@@ -199,21 +209,23 @@ TEST_F(CovarianceDialogTest, AdditionalInformationLeavesTheAnalysisParameters) {
 
 // An edit to 3 values cannot set the window length 1 and leaves 10, which no
 // longer fits; "Additional information" then keeps the entered length instead
-// of failing to put the old one back.
+// of the old one (the curves are those of L = 2, K = 2).
 TEST_F(CovarianceDialogTest, AdditionalInformationWhenThePreviousLengthNoLongerFits) {
   host.Expect("CDialogEditSourceSeries").Type(CDialogEditSourceSeries::kIdNewLength, "3").Ok();
   host.Expect("CDialogWarningNewSL").Ok();
   doc->ExecuteCommand(kCmdEditSourceSeries);
-  ASSERT_EQ(doc->analysis.length(), 3);
-  ASSERT_EQ(doc->analysis.windowLength(), 10);
+  ASSERT_EQ(doc->pipeline.length(), 3);
+  ASSERT_EQ(doc->settings.windowLength, 10);
   host.messages.clear();
   host.Expect("CDialogCovarianceMatrix").Type(D::kIdWindowLength, "2").Press(D::kIdAdditionalInfo);
   doc->ExecuteCommand(kCmdNextStep);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc->addInfoWindowLength, 2);
-  EXPECT_EQ(doc->analysis.windowLength(), 2);
-  EXPECT_EQ(doc->analysis.trajectory.rows(), 2);
-  EXPECT_EQ(doc->analysis.trajectory.cols(), 2);
+  EXPECT_EQ(doc->settings.windowLength, 2);
+  EXPECT_EQ(doc->settings.cadzowWindowLength, 2);
+  EXPECT_EQ(doc->pipeline.thresholdCurvesWindowLength(), 2);
+  ASSERT_EQ(doc->pipeline.columnsAfterDeletion().length(), 3);    // L + 1 thresholds
+  EXPECT_EQ(doc->pipeline.columnsAfterDeletion().value(3), 2.0);  // K columns
   ExpectSteps(31, 21, 22);
 }
 

@@ -18,10 +18,10 @@ std::vector<int> Numbers(const DialogControls& c, int listId) {
   return numbers;
 }
 
-std::vector<int> Chosen(const SsaAnalysis& a) {
+std::vector<int> Chosen(const SsaPipeline& a) {
   std::vector<int> chosen;
-  for (int j = 1; j <= a.eigenvalues.length(); ++j) {
-    if (a.eigenvalues.isValid(j)) chosen.push_back(j);
+  for (int j = 1; j <= a.eigenvalues().length(); ++j) {
+    if (a.eigenvalues().isValid(j)) chosen.push_back(j);
   }
   return chosen;
 }
@@ -91,8 +91,8 @@ TEST_F(EVGroupingTest, MovesBetweenTheLists) {
   doc->ExecuteCommand(kCmdNextStep);
   doc->ExecuteCommand(kCmdNextStep);
   EXPECT_TRUE(host.messages.empty());
-  EXPECT_EQ(Chosen(doc->analysis), (std::vector<int>{1, 4, 5, 10}));
-  EXPECT_EQ(doc->analysis.selectedEigenvectors.cols(), 4);
+  EXPECT_EQ(Chosen(doc->pipeline), (std::vector<int>{1, 4, 5, 10}));
+  EXPECT_EQ(doc->pipeline.selectedEigenvectors().cols(), 4);
   ExpectSteps(33, 24, 24);
 }
 
@@ -111,16 +111,16 @@ TEST_F(EVGroupingTest, AllToEitherSide) {
       .Press(D::kIdAllUsed)
       .Ok();
   doc->ExecuteCommand(kCmdChoiceOfEigenvectors);
-  EXPECT_EQ(Chosen(doc->analysis).size(), 10u);
-  EXPECT_EQ(doc->analysis.selectedEigenvectors.cols(), 10);
+  EXPECT_EQ(Chosen(doc->pipeline).size(), 10u);
+  EXPECT_EQ(doc->pipeline.selectedEigenvectors().cols(), 10);
 }
 
-// Ok with nothing chosen is refused; the empty choice has already reached the
-// analysis and a following Cancel leaves it so.
+// Ok with nothing chosen is refused; the analysis keeps the choice it had,
+// also after a following Cancel.
 TEST_F(EVGroupingTest, EmptyChoiceIsRefused) {
   ExpectChoice({0, 1});
   doc->ExecuteCommand(kCmdChoiceOfEigenvectors);
-  ASSERT_EQ(Chosen(doc->analysis), (std::vector<int>{1, 2}));
+  ASSERT_EQ(Chosen(doc->pipeline), (std::vector<int>{1, 2}));
   host.Expect("CDialogEVGrouping")
       .Do([](Dialog&, DialogControls& c) {
         EXPECT_EQ(Numbers(c, D::kIdUsed), (std::vector<int>{1, 2}));
@@ -131,7 +131,8 @@ TEST_F(EVGroupingTest, EmptyChoiceIsRefused) {
       .Cancel();
   doc->ExecuteCommand(kCmdChoiceOfEigenvectors);
   EXPECT_EQ(host.messageTexts(), std::vector<std::string>{ExceptionNoEVSelected::kMessage});
-  EXPECT_TRUE(Chosen(doc->analysis).empty());
+  EXPECT_EQ(Chosen(doc->pipeline), (std::vector<int>{1, 2}));
+  EXPECT_EQ(doc->pipeline.selectedEigenvectors().cols(), 2);
   ExpectSteps(33, 24, 24);
 }
 

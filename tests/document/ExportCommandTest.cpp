@@ -38,10 +38,10 @@ class ExportCommandTest : public DocumentTest {
 
   // The expected point line of index i.
   std::string PointLine(int i, char d) const {
-    const SsaAnalysis& a = doc->analysis;
-    const std::string r = E(a.reconstructed.value(i));
-    if (!a.series.isValid(i)) return "nan" + std::string(1, d) + r + d + "nan\n";
-    return E(a.series.value(i)) + d + r + d + E(a.residuals.value(i)) + "\n";
+    const SsaPipeline& a = doc->pipeline;
+    const std::string r = E(a.reconstructed().value(i));
+    if (!a.series().isValid(i)) return "nan" + std::string(1, d) + r + d + "nan\n";
+    return E(a.series().value(i)) + d + r + d + E(a.residuals().value(i)) + "\n";
   }
 };
 

@@ -62,15 +62,15 @@ TEST_F(SeriesToolsTest, OpenBundledFileListsItsColumnAndContents) {
                                                 {"All Files *.*", "*.*"}}));
   EXPECT_EQ(r.initialDirectory, VOREL_EXAMPLES_DIR);
   EXPECT_TRUE(host.messages.empty());
-  ASSERT_EQ(doc->analysis.length(), 60);
-  EXPECT_EQ(doc->analysis.series.CountValid(), 52);
-  EXPECT_FALSE(doc->analysis.series.isValid(25));
-  EXPECT_NEAR(doc->analysis.series.value(26), SineExample(26), 1e-6);
-  EXPECT_EQ(doc->loadedSeries, doc->analysis.series);
+  ASSERT_EQ(doc->pipeline.length(), 60);
+  EXPECT_EQ(doc->pipeline.series().CountValid(), 52);
+  EXPECT_FALSE(doc->pipeline.series().isValid(25));
+  EXPECT_NEAR(doc->pipeline.series().value(26), SineExample(26), 1e-6);
+  EXPECT_EQ(doc->loadedSeries, doc->pipeline.series());
   EXPECT_EQ(doc->editFlags.CountValid(), 60);
   EXPECT_EQ(doc->dataFileName, "sine-gaps.txt");
   EXPECT_EQ(doc->seriesName, "sine");
-  EXPECT_EQ(doc->analysis.windowLength(), 30);
+  EXPECT_EQ(doc->settings.windowLength, 30);
   ExpectSteps(31, 22, 22);
 }
 
@@ -120,8 +120,8 @@ TEST_F(SeriesToolsTest, DelimiterDialogReadsTheSemicolonFileAndDoubleClickShowsA
   EXPECT_EQ(host.messageTexts(), std::vector<std::string>{kReadingError});
   EXPECT_EQ(host.messages[0].dialog, "CDialogFileChoice");
   EXPECT_EQ(doc->seriesName, "log10");
-  EXPECT_EQ(doc->analysis.length(), 72);
-  EXPECT_NEAR(doc->analysis.series.value(1), 3.4822, 1e-12);
+  EXPECT_EQ(doc->pipeline.length(), 72);
+  EXPECT_NEAR(doc->pipeline.series().value(1), 3.4822, 1e-12);
   EXPECT_EQ(doc->inputFormat(), (InputFormat{kDecimalComma, true, true, true, true}));
 }
 
@@ -209,7 +209,7 @@ TEST_F(SeriesToolsTest, CancelledFirstFileDialogKeepsTheExamplesDirectoryPending
   EXPECT_EQ(host.openRequests[2].initialDirectory, VOREL_EXAMPLES_DIR);
   EXPECT_EQ(host.openRequests[3].initialDirectory, "");
   EXPECT_FALSE(doc->examplesPathPending);
-  EXPECT_EQ(doc->analysis.length(), 240);
+  EXPECT_EQ(doc->pipeline.length(), 240);
   EXPECT_EQ(doc->dataFileName, "nottem.txt");
 }
 
@@ -244,7 +244,7 @@ TEST_F(SeriesToolsTest, CommaDecimalWithOnlyTheCommaBoxReadsOneField) {
   doc->ExecuteCommand(kCmdOpenData);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(doc->inputFormat(), (InputFormat{kDecimalComma, true, false, false, false}));
-  EXPECT_DOUBLE_EQ(doc->analysis.series.value(3), 3.125);
+  EXPECT_DOUBLE_EQ(doc->pipeline.series().value(3), 3.125);
 }
 
 // Every refusal of the file choice and of its two small dialogs: the message,

@@ -25,6 +25,11 @@ std::string Fingerprint(const MaskedSeries& s) {
   return out.str();
 }
 
+// The fingerprint of a result of the analysis, "none" before its step ran.
+std::string Fingerprint(bool ran, const std::function<const MaskedSeries&()>& result) {
+  return ran ? Fingerprint(result()) : std::string("none");
+}
+
 class LongWorkTest : public SeriesToolsTest {
  protected:
   // Runs the command with the probe watching the long work, and tells whether
@@ -50,28 +55,42 @@ class LongWorkTest : public SeriesToolsTest {
 TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
   EXPECT_TRUE(ComputedInLongWork([this] { return std::to_string(doc->DataTable.rows()); },
                                  [this] { OpenData(Example("sine-gaps.txt")); }));
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.eigenvalues); },
-                                 [this] {
-                                   ExpectCovariance(12);
-                                   doc->ExecuteCommand(kCmdNextStep);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasDecomposition(),
+                           [this]() -> const MaskedSeries& { return doc->pipeline.eigenvalues(); });
+      },
+      [this] {
+        ExpectCovariance(12);
+        doc->ExecuteCommand(kCmdNextStep);
+      }));
   doc->ExecuteCommand(kCmdNextStep);
   ExpectChoice({0, 1, 2});
   doc->ExecuteCommand(kCmdNextStep);
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.reconstructed); },
-                                 [this] {
-                                   ExpectReconstruction(0);
-                                   doc->ExecuteCommand(kCmdNextStep);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
+          return doc->pipeline.reconstructed();
+        });
+      },
+      [this] {
+        ExpectReconstruction(0);
+        doc->ExecuteCommand(kCmdNextStep);
+      }));
   ExpectSteps(kStepResiduals, PageInitialAndReconstructed, PageInitialAndReconstructed);
 
   // Cadzow iterations: the whole loop, its progress included, is one work.
   const int before = host.longWorks;
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.reconstructed); },
-                                 [this] {
-                                   host.Expect("CDialogCadzow").Type(C::kIdIterations, "3").Ok();
-                                   doc->ExecuteCommand(kCmdCadzow);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasReconstruction(), [this]() -> const MaskedSeries& {
+          return doc->pipeline.reconstructed();
+        });
+      },
+      [this] {
+        host.Expect("CDialogCadzow").Type(C::kIdIterations, "3").Ok();
+        doc->ExecuteCommand(kCmdCadzow);
+      }));
   ASSERT_EQ(host.longWorks, before + 1);
   EXPECT_EQ(host.progressInLongWork.back(),
             (std::vector<std::string>{"begin 0 3", "show", "step", "step", "step", "hide"}));
@@ -94,16 +113,21 @@ TEST_F(LongWorkTest, TheAnalysisStepsComputeInLongWork) {
 
 TEST_F(LongWorkTest, AdditionalInformationAndSimulationComputeInLongWork) {
   OpenData(Example("sine-gaps.txt"));
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.columnsAfterDeletion); },
-                                 [this] {
-                                   host.Expect("CDialogCovarianceMatrix")
-                                       .Type(CDialogCovarianceMatrix::kIdWindowLength, "20")
-                                       .Press(CDialogCovarianceMatrix::kIdAdditionalInfo);
-                                   doc->ExecuteCommand(kCmdNextStep);
-                                 }));
+  EXPECT_TRUE(ComputedInLongWork(
+      [this] {
+        return Fingerprint(doc->pipeline.hasThresholdCurves(), [this]() -> const MaskedSeries& {
+          return doc->pipeline.columnsAfterDeletion();
+        });
+      },
+      [this] {
+        host.Expect("CDialogCovarianceMatrix")
+            .Type(CDialogCovarianceMatrix::kIdWindowLength, "20")
+            .Press(CDialogCovarianceMatrix::kIdAdditionalInfo);
+        doc->ExecuteCommand(kCmdNextStep);
+      }));
   EXPECT_EQ(doc->currentPage, PageAdditionalInfo);
 
-  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->analysis.series); },
+  EXPECT_TRUE(ComputedInLongWork([this] { return Fingerprint(doc->pipeline.series()); },
                                  [this] {
                                    host.Expect("CDialogSeriesSimulation")
                                        .Type(S::kIdLength, "500")
@@ -112,8 +136,8 @@ TEST_F(LongWorkTest, AdditionalInformationAndSimulationComputeInLongWork) {
                                        .Ok();
                                    doc->ExecuteCommand(kCmdSimulateSeries);
                                  }));
-  EXPECT_EQ(doc->analysis.length(), 500);
-  EXPECT_DOUBLE_EQ(doc->analysis.series.value(500), 2.5);
+  EXPECT_EQ(doc->pipeline.length(), 500);
+  EXPECT_DOUBLE_EQ(doc->pipeline.series().value(500), 2.5);
 }
 
 // A failure inside the work reaches the command as it did before: the

@@ -62,7 +62,8 @@ TEST_F(ReconstructionDialogTest, SeriesWithoutGapsAcceptsBothMethods) {
         .Cancel();
     doc->ExecuteCommand(kCmdReconstruction);
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_EQ(doc->analysis.reconstructionMethod, method);
+    EXPECT_EQ(CodeOf(doc->settings.reconstructionMethod), method);
+    EXPECT_EQ(CodeOf(doc->pipeline.settings().reconstructionMethod), method);
     ExpectSteps(34, 26, 26);
   }
 }
@@ -110,7 +111,7 @@ TEST_F(ReconstructionDialogTest, LongGapRefusesPrincipalComponents) {
   host.Expect("CDialogReconstruction").Choose(R::kIdPrincipalComponents, 1).Ok();
   doc->ExecuteCommand(kCmdReconstruction);
   for (const auto& m : host.messages) EXPECT_NE(m.text, kImpossibleToCombine);
-  EXPECT_EQ(doc->analysis.reconstructionMethod, kProjection);
+  EXPECT_EQ(doc->settings.reconstructionMethod, ReconstructionMethod::kProjection);
 }
 
 // x(1), x(4) and x(8) missing with L = 4: one group over every lagged vector,
@@ -184,9 +185,10 @@ TEST_F(ReconstructionDialogTest, UpAndDownReorderThePriority) {
   doc->ExecuteCommand(kCmdReconstruction);
   // The options' OK commits the priority at once; the present-entries choice
   // is taken over when the reconstruction dialog closes, by Cancel too.
-  EXPECT_EQ(doc->analysis.missingEntriesPriority, (std::array<int, 5>{14, 12, 13, 16, 15}));
-  EXPECT_EQ(doc->analysis.validEntriesMethod, kPiProjector);
-  EXPECT_EQ(doc->analysis.reconstructionMethod, kProjection);
+  EXPECT_EQ(CodesOf(doc->settings.missingEntriesPriority),
+            (std::array<int, 5>{14, 12, 13, 16, 15}));
+  EXPECT_EQ(doc->settings.validEntriesMethod, ValidEntriesMethod::kPiProjector);
+  EXPECT_EQ(doc->settings.reconstructionMethod, ReconstructionMethod::kProjection);
   ExpectSteps(33, 24, 24);
 
   // The options' OK switches the method to the projection; the reopened
@@ -207,8 +209,9 @@ TEST_F(ReconstructionDialogTest, UpAndDownReorderThePriority) {
   // Cancel of the options changes nothing.
   host.Expect("CDialogProjectionOptions").Choose(P::kIdValidChoice, 1).Cancel();
   doc->ExecuteCommand(kCmdReconstruction);
-  EXPECT_EQ(doc->analysis.validEntriesMethod, kCnv);
-  EXPECT_EQ(doc->analysis.missingEntriesPriority, (std::array<int, 5>{14, 12, 13, 16, 15}));
+  EXPECT_EQ(doc->settings.validEntriesMethod, ValidEntriesMethod::kCnv);
+  EXPECT_EQ(CodesOf(doc->settings.missingEntriesPriority),
+            (std::array<int, 5>{14, 12, 13, 16, 15}));
   EXPECT_TRUE(host.messages.empty());
 }
 

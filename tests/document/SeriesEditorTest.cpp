@@ -65,7 +65,7 @@ TEST_F(SeriesEditorTest, LinesOfTheFourStatesAndTheRestoreButtons) {
 
   EXPECT_TRUE(host.messages.empty());
   ExpectSteps(31, 22, 22);
-  const MaskedSeries& x = doc->analysis.series;
+  const MaskedSeries& x = doc->pipeline.series();
   ASSERT_EQ(x.length(), 8);
   EXPECT_FALSE(x.isValid(3));
   EXPECT_TRUE(x.isValid(5));
@@ -75,7 +75,7 @@ TEST_F(SeriesEditorTest, LinesOfTheFourStatesAndTheRestoreButtons) {
   EXPECT_FALSE(doc->editFlags.isValid(6));
   EXPECT_EQ(doc->editFlags.CountValid(), 7);
   EXPECT_EQ(doc->loadedSeries.value(6), 6.0) << "the loaded series keeps its values";
-  EXPECT_EQ(doc->analysis.windowLength(), 4) << "same length: the window stays";
+  EXPECT_EQ(doc->settings.windowLength, 4) << "same length: the window stays";
 
   // The next run shows the user's marks in full lines; Restore ALL writes one
   // blank; a message box re-activates the dialog, which fills the list again.
@@ -99,7 +99,7 @@ TEST_F(SeriesEditorTest, LinesOfTheFourStatesAndTheRestoreButtons) {
       .Cancel();
   doc->ExecuteCommand(kCmdEditSourceSeries);
   EXPECT_EQ(host.messageTexts(), std::vector<std::string>{E::kMessageTooShort});
-  EXPECT_EQ(doc->analysis.series.value(6), 2.0) << "Cancel discards the edits";
+  EXPECT_EQ(doc->pipeline.series().value(6), 2.0) << "Cancel discards the edits";
 }
 
 TEST_F(SeriesEditorTest, DoubleClickTakesTheFirstSelectedValue) {
@@ -131,17 +131,17 @@ TEST_F(SeriesEditorTest, LengtheningAddsMissingElementsThatRestoreAllKeeps) {
       .Do([](Dialog&, DialogControls& c) { EXPECT_EQ(ListOf(c)[9], "(10) MV"); })
       .Ok();
   doc->ExecuteCommand(kCmdEditSourceSeries);
-  ASSERT_EQ(doc->analysis.length(), 11);
+  ASSERT_EQ(doc->pipeline.length(), 11);
   ASSERT_EQ(doc->loadedSeries.length(), 11);
   ASSERT_EQ(doc->editFlags.length(), 11);
   for (int t = 9; t <= 11; ++t) {
-    EXPECT_FALSE(doc->analysis.series.isValid(t));
+    EXPECT_FALSE(doc->pipeline.series().isValid(t));
     EXPECT_FALSE(doc->loadedSeries.isValid(t));
     EXPECT_EQ(doc->loadedSeries.value(t), 0.0);
     EXPECT_TRUE(doc->editFlags.isValid(t));
   }
-  EXPECT_EQ(doc->analysis.series.value(8), 8.0);
-  EXPECT_EQ(doc->analysis.windowLength(), 5) << "floor(11 / 2)";
+  EXPECT_EQ(doc->pipeline.series().value(8), 8.0);
+  EXPECT_EQ(doc->settings.windowLength, 5) << "floor(11 / 2)";
   ExpectSteps(31, 22, 22);
 }
 
@@ -163,7 +163,7 @@ TEST_F(SeriesEditorTest, ShorteningWithTheWarning) {
       .Cancel();
   doc->ExecuteCommand(kCmdEditSourceSeries);
   EXPECT_EQ(host.dialogsRun.back(), "CDialogWarningNewSL");
-  EXPECT_EQ(doc->analysis.length(), 8);
+  EXPECT_EQ(doc->pipeline.length(), 8);
   ExpectSteps(34, 26, 26);  // nothing was changed: the analysis keeps its step
 
   host.Expect("CDialogEditSourceSeries")
@@ -173,13 +173,13 @@ TEST_F(SeriesEditorTest, ShorteningWithTheWarning) {
       .Ok();
   host.Expect("CDialogWarningNewSL").Ok();
   doc->ExecuteCommand(kCmdEditSourceSeries);
-  ASSERT_EQ(doc->analysis.length(), 6);
+  ASSERT_EQ(doc->pipeline.length(), 6);
   EXPECT_EQ(doc->loadedSeries.length(), 6);
   EXPECT_EQ(doc->editFlags.length(), 6);
-  EXPECT_FALSE(doc->analysis.series.isValid(1));
+  EXPECT_FALSE(doc->pipeline.series().isValid(1));
   EXPECT_TRUE(doc->loadedSeries.isValid(1));
-  EXPECT_EQ(doc->analysis.series.value(6), 6.0);
-  EXPECT_EQ(doc->analysis.windowLength(), 3);
+  EXPECT_EQ(doc->pipeline.series().value(6), 6.0);
+  EXPECT_EQ(doc->settings.windowLength, 3);
   ExpectSteps(31, 22, 22);
   EXPECT_TRUE(host.messages.empty());
 }
@@ -187,16 +187,16 @@ TEST_F(SeriesEditorTest, ShorteningWithTheWarning) {
 TEST_F(SeriesEditorTest, OkWithoutAButtonKeepsTheAnalysisStep) {
   OpenEight();
   Analyse(4, 1);
-  const MaskedSeries series = doc->analysis.series;
+  const MaskedSeries series = doc->pipeline.series();
   host.Expect("CDialogEditSourceSeries").Ok();
   doc->ExecuteCommand(kCmdEditSourceSeries);
   ExpectSteps(34, 26, 26);
-  EXPECT_EQ(doc->analysis.series, series);
+  EXPECT_EQ(doc->pipeline.series(), series);
   // Any of the four buttons counts as a change, even when no element changed.
   host.Expect("CDialogEditSourceSeries").Press(E::kIdRestore).Ok();
   doc->ExecuteCommand(kCmdEditSourceSeries);
   ExpectSteps(31, 22, 22);
-  EXPECT_EQ(doc->analysis.series, series);
+  EXPECT_EQ(doc->pipeline.series(), series);
 }
 
 TEST_F(SeriesEditorTest, WindowLengthOfTheNewLength) {
@@ -204,10 +204,10 @@ TEST_F(SeriesEditorTest, WindowLengthOfTheNewLength) {
   for (const auto& [M, L] : std::vector<std::pair<int, int>>{{10, 5}, {13, 6}, {4, 2}}) {
     SCOPED_TRACE(M);
     host.Expect("CDialogEditSourceSeries").Type(E::kIdNewLength, std::to_string(M)).Ok();
-    if (M < doc->analysis.length()) host.Expect("CDialogWarningNewSL").Ok();
+    if (M < doc->pipeline.length()) host.Expect("CDialogWarningNewSL").Ok();
     doc->ExecuteCommand(kCmdEditSourceSeries);
-    EXPECT_EQ(doc->analysis.length(), M);
-    EXPECT_EQ(doc->analysis.windowLength(), L);
+    EXPECT_EQ(doc->pipeline.length(), M);
+    EXPECT_EQ(doc->settings.windowLength, L);
   }
   EXPECT_TRUE(host.messages.empty());
 }
@@ -234,9 +234,9 @@ TEST_P(EditorFailures, MessageAndState) {
   EXPECT_EQ(host.messageTexts(), row.messages);
   ASSERT_FALSE(host.messages.empty());
   EXPECT_EQ(host.messages[0].dialog, row.shownIn);
-  EXPECT_EQ(doc->analysis.length(), row.length);
+  EXPECT_EQ(doc->pipeline.length(), row.length);
   EXPECT_EQ(doc->nextStep, row.nextStep);
-  EXPECT_EQ(doc->analysis.windowLength(), 4);
+  EXPECT_EQ(doc->settings.windowLength, 4);
 }
 
 const EditorFailure kEditorFailures[] = {

@@ -84,21 +84,21 @@ TEST_F(SeriesToolsTest, CosinePlusNoiseIsTheBatchToolsSeriesAfterAFreshStart) {
   doc->ExecuteCommand(kCmdSimulateSeries);
 
   const int N = 100;
-  ASSERT_EQ(doc->analysis.length(), N);
+  ASSERT_EQ(doc->pipeline.length(), N);
   ReferenceNoise noise;
   for (int j = 1; j <= N; ++j) {
     const double cosine = 2 * std::cos(2 * M_PI * (0.1 * (j - 1) + 0.25));
-    EXPECT_NEAR(doc->analysis.series.value(j), cosine + 0.5 * noise.Normal(), 1e-12) << j;
+    EXPECT_NEAR(doc->pipeline.series().value(j), cosine + 0.5 * noise.Normal(), 1e-12) << j;
   }
-  EXPECT_EQ(doc->loadedSeries, doc->analysis.series) << "the same draws enter both";
-  EXPECT_EQ(doc->analysis.series.CountValid(), N);
+  EXPECT_EQ(doc->loadedSeries, doc->pipeline.series()) << "the same draws enter both";
+  EXPECT_EQ(doc->pipeline.series().CountValid(), N);
   EXPECT_EQ(doc->editFlags.length(), N);
   EXPECT_EQ(doc->editFlags.CountValid(), N);
   EXPECT_FALSE(doc->seriesFromFile);
   ASSERT_EQ(doc->sourceComponents.size(), 2u);
   EXPECT_EQ(doc->sourceComponents[1]->kind(), "noiseG");
-  EXPECT_EQ(doc->analysis.windowLength(), 50);
-  EXPECT_EQ(doc->analysis.cadzowWindowLength(), 50);
+  EXPECT_EQ(doc->settings.windowLength, 50);
+  EXPECT_EQ(doc->settings.cadzowWindowLength, 50);
   ExpectSteps(31, 22, 22);
   EXPECT_TRUE(host.messages.empty());
 
@@ -115,7 +115,8 @@ TEST_F(SeriesToolsTest, CosinePlusNoiseIsTheBatchToolsSeriesAfterAFreshStart) {
   const auto& values = j.at("series");
   ASSERT_EQ(values.size(), static_cast<size_t>(N));
   for (int t = 1; t <= N; ++t) {
-    EXPECT_EQ(values[static_cast<size_t>(t - 1)].get<double>(), doc->analysis.series.value(t)) << t;
+    EXPECT_EQ(values[static_cast<size_t>(t - 1)].get<double>(), doc->pipeline.series().value(t))
+        << t;
   }
 }
 
@@ -132,10 +133,10 @@ TEST_F(SeriesToolsTest, WindowLengthIsHalfTheLengthRoundedUp) {
         .Type(S::kIdLength, std::to_string(N))
         .Ok();
     doc->ExecuteCommand(kCmdSimulateSeries);
-    ASSERT_EQ(doc->analysis.length(), N);
-    EXPECT_EQ(doc->analysis.windowLength(), L);
-    EXPECT_EQ(doc->analysis.series.CountValid(), N);
-    for (int t = 1; t <= N; ++t) EXPECT_EQ(doc->analysis.series.value(t), 2.5);
+    ASSERT_EQ(doc->pipeline.length(), N);
+    EXPECT_EQ(doc->settings.windowLength, L);
+    EXPECT_EQ(doc->pipeline.series().CountValid(), N);
+    for (int t = 1; t <= N; ++t) EXPECT_EQ(doc->pipeline.series().value(t), 2.5);
   }
   EXPECT_TRUE(host.messages.empty());
 }
@@ -146,8 +147,8 @@ TEST_F(SeriesToolsTest, SumOfConstantAndCosineSampledFromZero) {
   AddCosine(s, "1", "0", "0.25", "0").Type(S::kIdLength, "6").Ok();
   doc->ExecuteCommand(kCmdSimulateSeries);
   const std::vector<double> expected{2, 1, 0, 1, 2, 1};  // 1 + cos(pi n / 2)
-  ASSERT_EQ(doc->analysis.length(), 6);
-  for (int t = 1; t <= 6; ++t) EXPECT_NEAR(doc->analysis.series.value(t), expected[t - 1], 1e-12);
+  ASSERT_EQ(doc->pipeline.length(), 6);
+  for (int t = 1; t <= 6; ++t) EXPECT_NEAR(doc->pipeline.series().value(t), expected[t - 1], 1e-12);
 }
 
 // The dialog's buttons: a field that does not read adds nothing; delete
@@ -182,14 +183,14 @@ TEST_F(SeriesToolsTest, SimulationDialogButtons) {
   doc->ExecuteCommand(kCmdSimulateSeries);
   EXPECT_EQ(host.messageTexts(),
             (std::vector<std::string>{"Please enter a number.", "Please enter an integer."}));
-  ASSERT_EQ(doc->analysis.length(), 10);
-  EXPECT_DOUBLE_EQ(doc->analysis.series.value(10), 1.75);
+  ASSERT_EQ(doc->pipeline.length(), 10);
+  EXPECT_DOUBLE_EQ(doc->pipeline.series().value(10), 1.75);
 }
 
 TEST_F(SeriesToolsTest, NextSimulationStartsFromTheListAndDrawsNewNoise) {
   host.Expect("CDialogSeriesSimulation").Press(S::kIdAddNoise).Type(S::kIdLength, "20").Ok();
   doc->ExecuteCommand(kCmdSimulateSeries);
-  const MaskedSeries first = doc->analysis.series;
+  const MaskedSeries first = doc->pipeline.series();
   host.Expect("CDialogSeriesSimulation")
       .Do([](Dialog&, DialogControls& c) {
         EXPECT_EQ(ListOf(c), std::vector<std::string>{"noise N(0,1.000)"});
@@ -198,13 +199,13 @@ TEST_F(SeriesToolsTest, NextSimulationStartsFromTheListAndDrawsNewNoise) {
       .Type(S::kIdLength, "20")
       .Ok();
   doc->ExecuteCommand(kCmdSimulateSeries);
-  ASSERT_EQ(doc->analysis.length(), 20);
-  EXPECT_NE(doc->analysis.series.value(1), first.value(1));
+  ASSERT_EQ(doc->pipeline.length(), 20);
+  EXPECT_NE(doc->pipeline.series().value(1), first.value(1));
   // Cancel: the document and its list stay as they are.
-  const MaskedSeries second = doc->analysis.series;
+  const MaskedSeries second = doc->pipeline.series();
   host.Expect("CDialogSeriesSimulation").Press(S::kIdAddConstant).Cancel();
   doc->ExecuteCommand(kCmdSimulateSeries);
-  EXPECT_EQ(doc->analysis.series, second);
+  EXPECT_EQ(doc->pipeline.series(), second);
   EXPECT_EQ(doc->sourceComponents.size(), 1u);
 }
 

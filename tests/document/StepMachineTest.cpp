@@ -186,14 +186,14 @@ TEST_F(DocumentTest, OpenDataTakesTheColumnAndHalfTheLength) {
   EXPECT_EQ(doc->seriesName, "b");
   EXPECT_EQ(doc->dataFilePath, path);
   EXPECT_EQ(doc->dataFileName, "two.txt");
-  ASSERT_EQ(doc->analysis.series.length(), 5);
-  EXPECT_EQ(doc->analysis.series.value(4), 40.0);
-  EXPECT_FALSE(doc->analysis.series.isValid(2));
-  EXPECT_TRUE(doc->loadedSeries == doc->analysis.series);
+  ASSERT_EQ(doc->pipeline.series().length(), 5);
+  EXPECT_EQ(doc->pipeline.series().value(4), 40.0);
+  EXPECT_FALSE(doc->pipeline.series().isValid(2));
+  EXPECT_TRUE(doc->loadedSeries == doc->pipeline.series());
   EXPECT_EQ(doc->editFlags.length(), 5);
   EXPECT_EQ(doc->editFlags.CountValid(), 5);
-  EXPECT_EQ(doc->analysis.windowLength(), 3);
-  EXPECT_EQ(doc->analysis.cadzowWindowLength(), 3);
+  EXPECT_EQ(doc->settings.windowLength, 3);
+  EXPECT_EQ(doc->settings.cadzowWindowLength, 3);
   EXPECT_TRUE(doc->seriesFromFile);
   // The first file dialog starts in the examples directory.
   ASSERT_EQ(host.openRequests.size(), 1u);
@@ -208,8 +208,8 @@ TEST_F(DocumentTest, WindowLengthIsHalfTheRowsRoundedUp) {
   for (int rows : {7, 8}) {
     SCOPED_TRACE(rows);
     OpenData(WriteSeries("rows" + std::to_string(rows) + ".txt", SineCells(rows)));
-    EXPECT_EQ(doc->analysis.length(), rows);
-    EXPECT_EQ(doc->analysis.windowLength(), 4);
+    EXPECT_EQ(doc->pipeline.length(), rows);
+    EXPECT_EQ(doc->settings.windowLength, 4);
     ExpectSteps(31, 22, 22);
   }
 }
@@ -219,7 +219,7 @@ TEST_F(DocumentTest, CancelledOpenChangesNothing) {
   host.AnswerOpenFile(std::nullopt);
   host.Expect("CDialogFileChoice").Press(CDialogFileChoice::kIdOpenFile).Cancel();
   doc->ExecuteCommand(kCmdOpenData);
-  EXPECT_EQ(doc->analysis.length(), 20);
+  EXPECT_EQ(doc->pipeline.length(), 20);
   ExpectSteps(31, 22, 22);
   // The reopened dialog listed the current file's columns before any click.
   EXPECT_TRUE(host.messages.empty());
@@ -263,7 +263,7 @@ TEST_F(DocumentTest, CancelledCovarianceAfterAFullAnalysisKeepsTheSteps) {
   doc->ExecuteCommand(kCmdNextStep);
   doc->ExecuteCommand(kCmdNextStep);  // residuals
   ExpectSteps(35, 27, 27);
-  const MaskedSeries reconstructed = doc->analysis.reconstructed;
+  const MaskedSeries reconstructed = doc->pipeline.reconstructed();
 
   // A refused OK (threshold above L) after the new window length was taken,
   // then Cancel.
@@ -277,9 +277,9 @@ TEST_F(DocumentTest, CancelledCovarianceAfterAFullAnalysisKeepsTheSteps) {
   ExpectSteps(35, 27, 27);
   // The earlier results stay usable: the window length and the trajectory
   // are those of the analysis that produced them.
-  EXPECT_EQ(doc->analysis.windowLength(), 12);
-  EXPECT_EQ(doc->analysis.trajectory.rows(), 12);
-  EXPECT_TRUE(doc->analysis.reconstructed == reconstructed);
+  EXPECT_EQ(doc->pipeline.settings().windowLength, 12);
+  EXPECT_EQ(doc->pipeline.trajectory().rows(), 12);
+  EXPECT_TRUE(doc->pipeline.reconstructed() == reconstructed);
   ExpectReconstruction(0);
   doc->ExecuteCommand(kCmdReconstruction);
   ExpectSteps(34, 26, 26);
@@ -288,7 +288,7 @@ TEST_F(DocumentTest, CancelledCovarianceAfterAFullAnalysisKeepsTheSteps) {
 
 TEST_F(DocumentTest, AdditionalInformationStaysAtTheCovarianceStep) {
   OpenData(WriteSeries("s.txt", SineCells(30, {5, 6})));
-  const int L = doc->analysis.windowLength();
+  const int L = doc->settings.windowLength;
   host.Expect("CDialogCovarianceMatrix")
       .Type(CDialogCovarianceMatrix::kIdWindowLength, "7")
       .Press(CDialogCovarianceMatrix::kIdAdditionalInfo);
@@ -296,9 +296,9 @@ TEST_F(DocumentTest, AdditionalInformationStaysAtTheCovarianceStep) {
   ExpectSteps(31, 21, 22);
   EXPECT_TRUE(doc->addInfoRequested);
   EXPECT_EQ(doc->addInfoWindowLength, 7);
-  EXPECT_EQ(doc->analysis.windowLength(), L);
-  EXPECT_EQ(doc->analysis.trajectory.rows(), L);
-  EXPECT_EQ(doc->analysis.columnsAfterDeletion.length(), 8);  // thresholds 0..7
+  EXPECT_EQ(doc->settings.windowLength, L);
+  EXPECT_FALSE(doc->pipeline.hasDecomposition());               // nothing at 7 was kept
+  EXPECT_EQ(doc->pipeline.columnsAfterDeletion().length(), 8);  // thresholds 0..7
   // Next shows the series, Next again reopens the dialog; the flag is cleared.
   doc->ExecuteCommand(kCmdNextStep);
   ExpectSteps(31, 22, 22);
@@ -327,14 +327,14 @@ TEST_F(DocumentTest, FailedReconstructionReopensItsDialog) {
   EXPECT_EQ(host.messages[0].text.rfind("Attention!\n", 0), 0u);
   ExpectSteps(33, 24, 24);
   EXPECT_EQ(host.dialogsRun.back(), "CDialogReconstruction");
-  EXPECT_EQ(doc->analysis.reconstructionMethod, kProjection);
+  EXPECT_EQ(doc->settings.reconstructionMethod, ReconstructionMethod::kProjection);
 
   ExpectReconstruction(1);
   ExpectReconstruction(0);
   doc->ExecuteCommand(kCmdReconstruction);
   EXPECT_EQ(host.messages.size(), 2u);
   ExpectSteps(34, 26, 26);
-  EXPECT_EQ(doc->analysis.reconstructionMethod, kPrincipalComponents);
+  EXPECT_EQ(doc->settings.reconstructionMethod, ReconstructionMethod::kPrincipalComponents);
 }
 
 TEST_F(DocumentTest, NextAndPreviousAlongThePages) {
@@ -373,7 +373,7 @@ TEST_F(DocumentTest, CancelledChoiceKeepsTheStepsAndRedraws) {
   host.Expect("CDialogEVGrouping").Press(CDialogEVGrouping::kIdAllUsed).Cancel();
   doc->ExecuteCommand(kCmdNextStep);
   ExpectSteps(32, 24, 24);
-  EXPECT_EQ(doc->analysis.SelectedCount(), 0);
+  EXPECT_EQ(doc->pipeline.selectedCount(), 0);
   EXPECT_GT(host.redraws, redraws);
 }
 
@@ -384,7 +384,7 @@ TEST_F(DocumentTest, WholeAnalysisReconstructsALowRankSeries) {
   ExpectCovariance(12);
   doc->ExecuteCommand(kCmdNextStep);
   double shares = 0;
-  for (int j = 1; j <= 12; ++j) shares += doc->analysis.shares.value(j);
+  for (int j = 1; j <= 12; ++j) shares += doc->pipeline.shares().value(j);
   EXPECT_NEAR(shares, 100.0, 1e-9);
   doc->ExecuteCommand(kCmdNextStep);
   ExpectChoice({0, 1});
@@ -394,8 +394,8 @@ TEST_F(DocumentTest, WholeAnalysisReconstructsALowRankSeries) {
   ASSERT_TRUE(host.messages.empty());
   ExpectSteps(34, 26, 26);
   for (int t = 1; t <= 48; ++t) {
-    EXPECT_NEAR(doc->analysis.reconstructed.value(t), std::sin(2 * M_PI * t / 12.0), 1e-9);
-    EXPECT_NEAR(doc->analysis.residuals.value(t), 0.0, 1e-9);
+    EXPECT_NEAR(doc->pipeline.reconstructed().value(t), std::sin(2 * M_PI * t / 12.0), 1e-9);
+    EXPECT_NEAR(doc->pipeline.residuals().value(t), 0.0, 1e-9);
   }
 }
 
@@ -406,10 +406,10 @@ TEST_F(DocumentTest, BundledExampleMatchesTheEngineCalledDirectly) {
   ASSERT_TRUE(host.messages.empty());
   EXPECT_EQ(doc->seriesName, "co2");
   EXPECT_EQ(doc->dataFileName, "co2-gaps.txt");
-  const int N = doc->analysis.length();
+  const int N = doc->pipeline.length();
   ASSERT_EQ(N, 468);
-  EXPECT_EQ(doc->analysis.windowLength(), 234);
-  EXPECT_EQ(doc->analysis.series.CountValid(), 468 - 20);
+  EXPECT_EQ(doc->settings.windowLength, 234);
+  EXPECT_EQ(doc->pipeline.series().CountValid(), 468 - 20);
 
   ExpectCovariance(24, 2, 0);
   doc->ExecuteCommand(kCmdNextStep);
@@ -422,22 +422,19 @@ TEST_F(DocumentTest, BundledExampleMatchesTheEngineCalledDirectly) {
   ExpectSteps(35, 27, 27);
   ASSERT_TRUE(host.messages.empty()) << host.messages.front().text;
 
-  SsaAnalysis direct;
-  direct.series.Assign(doc->loadedSeries);
-  direct.SetWindowLength(24);
-  direct.BuildTrajectory();
-  direct.SetThreshold(2);
-  direct.covarianceMethod = kCovarianceSvd;
-  direct.ApplyThreshold();
-  direct.BuildCovariance();
-  direct.Decompose();
+  SsaPipeline direct(doc->loadedSeries);
+  AnalysisSettings s;
+  s.SetWindowLength(24);
+  s.threshold = 2;
+  s.covarianceMethod = CovarianceMethod::kSvd;
+  direct.Decompose(s);
   direct.SelectEigentriples({1, 1, 1});
-  direct.reconstructionMethod = kPrincipalComponents;
-  direct.Reconstruct();
-  EXPECT_EQ(doc->analysis.threshold(), 2);
-  EXPECT_EQ(doc->analysis.SelectedCount(), 3);
-  EXPECT_TRUE(doc->analysis.reconstructed == direct.reconstructed);
-  EXPECT_TRUE(doc->analysis.residuals == direct.residuals);
+  s.reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
+  direct.Reconstruct(s);
+  EXPECT_EQ(doc->pipeline.settings().threshold, 2);
+  EXPECT_EQ(doc->pipeline.selectedCount(), 3);
+  EXPECT_TRUE(doc->pipeline.reconstructed() == direct.reconstructed());
+  EXPECT_TRUE(doc->pipeline.residuals() == direct.residuals());
 }
 
 }  // namespace

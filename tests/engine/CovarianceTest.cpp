@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSeries.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/CovarianceBuilder.h"
+#include "engine/SsaPipeline.h"
 #include "engine/reference/DenseReference.h"
 
 namespace vorel {
@@ -52,24 +53,22 @@ Matrix DirectToeplitz(const std::vector<double>& x, int L) {
   return C;
 }
 
-SsaAnalysis& Prepare(SsaAnalysis& a, const std::vector<double>& x, int L, int threshold,
-                     int method) {
-  a.series = MakeSeries(x);
-  a.SetWindowLength(L);
-  a.BuildTrajectory();
-  a.SetThreshold(threshold);
-  a.covarianceMethod = method;
-  a.ApplyThreshold();
-  a.BuildCovariance();
+SsaPipeline& Prepare(SsaPipeline& a, const std::vector<double>& x, int L, int threshold,
+                     CovarianceMethod method) {
+  a.SetSeries(MakeSeries(x));
+  a.Decompose(test::Settings(L, threshold, method));
   return a;
 }
 
+constexpr CovarianceMethod kSvd = CovarianceMethod::kSvd;
+constexpr CovarianceMethod kToeplitz = CovarianceMethod::kToeplitz;
+
 TEST(Covariance, SvdWithoutMissingValuesIsXXt) {
-  SsaAnalysis a;
-  Prepare(a, {1, -2, 3, 5, 0.5, 7, -1, 2}, 3, 0, kCovarianceSvd);
-  const Matrix X = reference::Materialize(a.trajectory).values();
-  EXPECT_TRUE(a.covariance.isApprox(X * X.transpose(), 1e-14));
-  EXPECT_EQ(a.keptTrajectory.cols(), 6);
+  SsaPipeline a;
+  Prepare(a, {1, -2, 3, 5, 0.5, 7, -1, 2}, 3, 0, kSvd);
+  const Matrix X = reference::Materialize(a.trajectory()).values();
+  EXPECT_TRUE(a.covariance().isApprox(X * X.transpose(), 1e-14));
+  EXPECT_EQ(a.keptTrajectory().cols(), 6);
 }
 
 TEST(Covariance, SvdScalesEachEntryByItsPresentPairs) {
@@ -84,22 +83,22 @@ TEST(Covariance, SvdScalesEachEntryByItsPresentPairs) {
       {{3, 1, 4, 1, 5, 9, 2, 6, 5, 3}, 4, 0},
   };
   for (const Case& c : cases) {
-    SsaAnalysis a;
-    Prepare(a, c.x, c.L, c.threshold, kCovarianceSvd);
-    const Matrix expected = DirectSvdCovariance(reference::Materialize(a.keptTrajectory));
-    EXPECT_TRUE(a.covariance.isApprox(expected, 1e-13)) << a.covariance << "\n\n" << expected;
-    EXPECT_TRUE(a.covariance.isApprox(a.covariance.transpose()));
+    SsaPipeline a;
+    Prepare(a, c.x, c.L, c.threshold, kSvd);
+    const Matrix expected = DirectSvdCovariance(reference::Materialize(a.keptTrajectory()));
+    EXPECT_TRUE(a.covariance().isApprox(expected, 1e-13)) << a.covariance() << "\n\n" << expected;
+    EXPECT_TRUE(a.covariance().isApprox(a.covariance().transpose()));
   }
 }
 
 TEST(Covariance, SvdThresholdZeroUsesOnlyCompleteVectorsUnscaled) {
-  SsaAnalysis a;
-  Prepare(a, {1, 2, 3, kNaN, 5, 6, 7, 8}, 2, 0, kCovarianceSvd);
+  SsaPipeline a;
+  Prepare(a, {1, 2, 3, kNaN, 5, 6, 7, 8}, 2, 0, kSvd);
   // Complete columns: (1,2), (2,3), (5,6), (6,7), (7,8).
   Matrix expected(2, 2);
   expected << 1 + 4 + 25 + 36 + 49, 2 + 6 + 30 + 42 + 56, 2 + 6 + 30 + 42 + 56,
       4 + 9 + 36 + 49 + 64;
-  EXPECT_TRUE(a.covariance.isApprox(expected, 1e-14));
+  EXPECT_TRUE(a.covariance().isApprox(expected, 1e-14));
 }
 
 TEST(Covariance, ToeplitzUsesEveryPresentPair) {
@@ -114,33 +113,33 @@ TEST(Covariance, ToeplitzUsesEveryPresentPair) {
       {{kNaN, 2, 3, kNaN, kNaN, 6, 7, 8, 9, kNaN, 11, 12}, 5, 1},
   };
   for (const Case& c : cases) {
-    SsaAnalysis a;
-    Prepare(a, c.x, c.L, c.threshold, kCovarianceToeplitz);
-    EXPECT_TRUE(a.covariance.isApprox(DirectToeplitz(c.x, c.L), 1e-14)) << a.covariance;
-    EXPECT_EQ(a.covarianceBuilder().type(), kCovarianceToeplitz);
+    SsaPipeline a;
+    Prepare(a, c.x, c.L, c.threshold, kToeplitz);
+    EXPECT_TRUE(a.covariance().isApprox(DirectToeplitz(c.x, c.L), 1e-14)) << a.covariance();
+    EXPECT_EQ(a.settings().covarianceMethod, kToeplitz);
   }
 }
 
 TEST(Covariance, ToeplitzLagWithoutPresentPairIsZero) {
   // Every other value missing: lag 1 never has both elements present.
-  SsaAnalysis a;
-  Prepare(a, {1, kNaN, 3, kNaN, 5, kNaN, 7, kNaN, 9}, 3, 3, kCovarianceToeplitz);
-  EXPECT_EQ(a.covariance(0, 1), 0.0);
-  EXPECT_EQ(a.covariance(1, 2), 0.0);
-  EXPECT_DOUBLE_EQ(a.covariance(0, 0), (1 + 9 + 25 + 49 + 81) / 5.0);
-  EXPECT_DOUBLE_EQ(a.covariance(0, 2), (3 + 15 + 35 + 63) / 4.0);
-  EXPECT_TRUE(a.covariance.allFinite());
+  SsaPipeline a;
+  Prepare(a, {1, kNaN, 3, kNaN, 5, kNaN, 7, kNaN, 9}, 3, 3, kToeplitz);
+  EXPECT_EQ(a.covariance()(0, 1), 0.0);
+  EXPECT_EQ(a.covariance()(1, 2), 0.0);
+  EXPECT_DOUBLE_EQ(a.covariance()(0, 0), (1 + 9 + 25 + 49 + 81) / 5.0);
+  EXPECT_DOUBLE_EQ(a.covariance()(0, 2), (3 + 15 + 35 + 63) / 4.0);
+  EXPECT_TRUE(a.covariance().allFinite());
 }
 
 TEST(Covariance, SwitchingMethodsReplacesTheBuilder) {
-  SsaAnalysis a;
+  SsaPipeline a;
   const std::vector<double> x = {1, 2, 3, 4, 3, 2, 1, 2, 3};
-  Prepare(a, x, 3, 0, kCovarianceToeplitz);
-  a.covarianceMethod = kCovarianceSvd;
-  a.BuildCovariance();
-  EXPECT_EQ(a.covarianceBuilder().type(), kCovarianceSvd);
-  const Matrix X = reference::Materialize(a.keptTrajectory).values();
-  EXPECT_TRUE(a.covariance.isApprox(X * X.transpose()));
+  Prepare(a, x, 3, 0, kToeplitz);
+  a.Decompose(test::Settings(3, 0, kSvd));
+  EXPECT_EQ(CovarianceBuilder::Create(kSvd)->type(), kSvd);
+  EXPECT_EQ(a.settings().covarianceMethod, kSvd);
+  const Matrix X = reference::Materialize(a.keptTrajectory()).values();
+  EXPECT_TRUE(a.covariance().isApprox(X * X.transpose()));
 }
 
 }  // namespace

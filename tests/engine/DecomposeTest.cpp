@@ -3,26 +3,20 @@
 #include "TestSeries.h"
 #include "engine/EigenStep.h"
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
 
 using test::MakeSeries;
 
-// An analysis whose covariance is set directly.
-void SetCovariance(SsaAnalysis& a, const Matrix& c) {
-  a.series = MaskedSeries(2 * static_cast<int>(c.rows()));
-  a.SetWindowLength(static_cast<int>(c.rows()));
-  a.covariance = c;
-}
+// The eigentriples of a covariance matrix given directly.
+EigenStep::Eigentriples Decompose(const Matrix& c) { return EigenStep::Decompose(c); }
 
 TEST(Decompose, DecreasingOrderWithVectorsAlike) {
-  SsaAnalysis a;
   Matrix c(3, 3);
   c << 2, 1, 0, 1, 2, 0, 0, 0, 5;  // eigenvalues 5, 3, 1
-  SetCovariance(a, c);
-  a.Decompose();
+  const EigenStep::Eigentriples a = Decompose(c);
   EXPECT_NEAR(a.eigenvalues.value(1), 5, 1e-12);
   EXPECT_NEAR(a.eigenvalues.value(2), 3, 1e-12);
   EXPECT_NEAR(a.eigenvalues.value(3), 1, 1e-12);
@@ -36,11 +30,9 @@ TEST(Decompose, DecreasingOrderWithVectorsAlike) {
 }
 
 TEST(Decompose, NegativeEigenvaluesAreStoredAsZeroAndLeftOutOfShares) {
-  SsaAnalysis a;
   Matrix c(2, 2);
   c << 1, 2, 2, 1;  // eigenvalues 3 and -1
-  SetCovariance(a, c);
-  a.Decompose();
+  const EigenStep::Eigentriples a = Decompose(c);
   EXPECT_NEAR(a.eigenvalues.value(1), 3, 1e-12);
   EXPECT_EQ(a.eigenvalues.value(2), 0.0);
   EXPECT_NEAR(a.shares.value(1), 100.0, 1e-12);
@@ -48,9 +40,7 @@ TEST(Decompose, NegativeEigenvaluesAreStoredAsZeroAndLeftOutOfShares) {
 }
 
 TEST(Decompose, NoPositiveEigenvalueGivesZeroShares) {
-  SsaAnalysis a;
-  SetCovariance(a, -Matrix::Identity(3, 3));
-  a.Decompose();
+  const EigenStep::Eigentriples a = Decompose(-Matrix::Identity(3, 3));
   for (int i = 1; i <= 3; ++i) {
     EXPECT_EQ(a.eigenvalues.value(i), 0.0);
     EXPECT_EQ(a.shares.value(i), 0.0);
@@ -58,27 +48,28 @@ TEST(Decompose, NoPositiveEigenvalueGivesZeroShares) {
 }
 
 TEST(Decompose, NonFiniteCovarianceIsRefused) {
-  SsaAnalysis a;
   Matrix c = Matrix::Identity(2, 2);
   c(0, 1) = c(1, 0) = std::numeric_limits<double>::infinity();
-  SetCovariance(a, c);
-  EXPECT_THROW(a.Decompose(), ExceptionEigenDecomposition);
+  EXPECT_THROW(Decompose(c), ExceptionEigenDecomposition);
 }
 
-TEST(Decompose, SelectionFlagsSurviveTheSameWindowLengthOnly) {
-  SsaAnalysis a;
-  SetCovariance(a, Vector::LinSpaced(4, 4, 1).asDiagonal());
-  a.Decompose();
+// A new covariance step starts with no eigentriple chosen, at the same window
+// length as at another.
+TEST(Decompose, ANewDecompositionStartsWithoutAChoice) {
+  SsaPipeline a(MakeSeries(test::Harmonic(12, 0.2, 1, 0.5, 5)));
+  a.Decompose(test::Settings(4));
   a.SelectEigentriples({0, 1, 0, 1});
-  a.Decompose();  // same L: flags kept
-  EXPECT_EQ(a.SelectedCount(), 2);
-  EXPECT_TRUE(a.eigenvalues.isValid(2));
-  EXPECT_TRUE(a.eigenvalues.isValid(4));
+  EXPECT_EQ(a.selectedCount(), 2);
+  EXPECT_TRUE(a.eigenvalues().isValid(2));
+  EXPECT_TRUE(a.eigenvalues().isValid(4));
+  a.Decompose(test::Settings(4));  // same L
+  EXPECT_EQ(a.selectedCount(), 0);
+  EXPECT_FALSE(a.hasChoice());
 
-  SetCovariance(a, Vector::LinSpaced(3, 3, 1).asDiagonal());
-  a.Decompose();  // new L: flags cleared
-  EXPECT_EQ(a.eigenvalues.length(), 3);
-  EXPECT_EQ(a.SelectedCount(), 0);
+  a.SelectEigentriples({1, 1, 0, 1});
+  a.Decompose(test::Settings(3));  // new L
+  EXPECT_EQ(a.eigenvalues().length(), 3);
+  EXPECT_EQ(a.selectedCount(), 0);
 }
 
 TEST(Decompose, TiesTakeTheFirstOfTheLargestRemaining) {
@@ -97,27 +88,33 @@ TEST(Decompose, TiesTakeTheFirstOfTheLargestRemaining) {
 }
 
 TEST(SelectEigentriples, ColumnsOfTheSelectedInIncreasingOrder) {
-  SsaAnalysis a;
-  SetCovariance(a, Vector::LinSpaced(5, 5, 1).asDiagonal());
-  a.Decompose();
+  SsaPipeline a(MakeSeries(test::Harmonic(12, 0.2, 1, 0.5, 5)));
+  a.Decompose(test::Settings(5));
   a.SelectEigentriples({1, 0, 1, 0, 0});
-  ASSERT_EQ(a.selectedEigenvectors.rows(), 5);
-  ASSERT_EQ(a.selectedEigenvectors.cols(), 2);
-  EXPECT_EQ(a.selectedEigenvectors.values().col(0), a.eigenvectors.values().col(0));
-  EXPECT_EQ(a.selectedEigenvectors.values().col(1), a.eigenvectors.values().col(2));
-  EXPECT_TRUE(a.selectedEigenvectors.AllValid());
+  ASSERT_EQ(a.selectedEigenvectors().rows(), 5);
+  ASSERT_EQ(a.selectedEigenvectors().cols(), 2);
+  EXPECT_EQ(a.selectedEigenvectors().values().col(0), a.eigenvectors().values().col(0));
+  EXPECT_EQ(a.selectedEigenvectors().values().col(1), a.eigenvectors().values().col(2));
+  EXPECT_TRUE(a.selectedEigenvectors().AllValid());
+  // The same columns from the eigen step alone.
+  MaskedSeries choice(5);
+  choice.flags() << 1, 0, 1, 0, 0;
+  EXPECT_EQ(EigenStep::SelectedColumns(a.eigenvectors(), choice).values(),
+            a.selectedEigenvectors().values());
 }
 
-TEST(SelectEigentriples, NoneSelectedRaisesAndKeepsTheCopiedFlags) {
-  SsaAnalysis a;
-  SetCovariance(a, Vector::LinSpaced(3, 3, 1).asDiagonal());
-  a.Decompose();
+// An empty choice is refused and leaves the choice as it was; without a
+// decomposition there is nothing to choose from.
+TEST(SelectEigentriples, NoneSelectedRaisesAndKeepsTheChoice) {
+  SsaPipeline a(MakeSeries(test::Harmonic(12, 0.2, 1, 0.5, 5)));
+  a.Decompose(test::Settings(3));
   a.SelectEigentriples({1, 1, 0});
   EXPECT_THROW(a.SelectEigentriples({0, 0, 0}), ExceptionNoEVSelected);
-  EXPECT_EQ(a.SelectedCount(), 0);
-  EXPECT_THROW(a.SelectEigentriples(), ExceptionNoEVSelected);
-  a.eigenvalues.Resize(0);
-  EXPECT_THROW(a.SelectEigentriples({1}), ExceptionNoEVSelected);
+  EXPECT_EQ(a.selectedCount(), 2);
+  EXPECT_EQ(a.selectedEigenvectors().cols(), 2);
+  EXPECT_THROW(a.SelectEigentriples({}), ExceptionNoEVSelected);
+  SsaPipeline none(MakeSeries(test::Harmonic(12, 0.2, 1, 0.5, 5)));
+  EXPECT_THROW(none.SelectEigentriples({1}), ExceptionNoEVSelected);
 }
 
 }  // namespace

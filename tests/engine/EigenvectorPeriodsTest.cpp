@@ -7,7 +7,7 @@
 #include "TestSeries.h"
 #include "engine/EigentripleCaption.h"
 #include "engine/EigenvectorPeriods.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
@@ -56,15 +56,10 @@ TEST(EigenvectorPeriods, TrendLikeVectorsHaveNoPeriod) {
   // The leading eigenvector of a series with a strong exponential trend.
   std::vector<double> x(200);
   for (int t = 1; t <= 200; ++t) x[t - 1] = 10 * std::exp(0.01 * t) + std::sin(2 * M_PI * t / 12);
-  SsaAnalysis a;
-  a.series = MakeSeries(x);
-  a.SetWindowLength(48);
-  a.BuildTrajectory();
-  a.SetThreshold(48);
-  a.ApplyThreshold();
-  a.BuildCovariance();
-  a.Decompose();
-  const EigenvectorPeriods periods(a.eigenvectors.values(), 3);
+  SsaPipeline a;
+  a.SetSeries(MakeSeries(x));
+  a.Decompose(test::Settings(48, 48));
+  const EigenvectorPeriods periods(a.eigenvectors().values(), 3);
   EXPECT_FALSE(periods.period(1).has_value());
   ASSERT_TRUE(periods.period(2).has_value());
   EXPECT_NEAR(*periods.period(2), 12.0, 0.1);
@@ -77,15 +72,10 @@ TEST(EigenvectorPeriods, HarmonicPairOfAGappyNoisySeriesReadsOnePeriod) {
       x[t - 1] = 2 * std::sin(2 * M_PI * t / 12 + 0.3) + 0.05 * std::sin(1.7 * t * t);
     }
     for (int t : {5, 6, 7, 100, 101, 230}) x[t - 1] = kNaN;
-    SsaAnalysis a;
-    a.series = MakeSeries(x);
-    a.SetWindowLength(L);
-    a.BuildTrajectory();
-    a.SetThreshold(L);
-    a.ApplyThreshold();
-    a.BuildCovariance();
-    a.Decompose();
-    const EigenvectorPeriods periods(a.eigenvectors.values(), 2);
+    SsaPipeline a;
+    a.SetSeries(MakeSeries(x));
+    a.Decompose(test::Settings(L, L));
+    const EigenvectorPeriods periods(a.eigenvectors().values(), 2);
     ASSERT_TRUE(periods.period(1) && periods.period(2)) << L;
     EXPECT_NEAR(*periods.period(1), 12.0, 0.1) << L;
     EXPECT_NEAR(*periods.period(2), 12.0, 0.1) << L;

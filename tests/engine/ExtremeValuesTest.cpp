@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "TestSeries.h"
+#include "engine/EigenStep.h"
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
 #include "engine/SsaPipeline.h"
 
 namespace vorel {
@@ -21,18 +21,10 @@ namespace {
 using test::kNaN;
 using test::MakeSeries;
 
-void SetCovariance(SsaAnalysis& a, const Matrix& c) {
-  a.series = MaskedSeries(2 * static_cast<int>(c.rows()));
-  a.SetWindowLength(static_cast<int>(c.rows()));
-  a.covariance = c;
-}
-
 TEST(ExtremeValues, SharesWhenTheEigenvaluesAddUpBeyondTheLargestDouble) {
-  SsaAnalysis a;
   Matrix c = Matrix::Zero(3, 3);
   c.diagonal() << 1e308, 1e307, 1e308;  // eigenvalues 1e308, 1e308, 1e307; their sum overflows
-  SetCovariance(a, c);
-  a.Decompose();
+  const EigenStep::Eigentriples a = EigenStep::Decompose(c);
   EXPECT_NEAR(a.eigenvalues.value(1) / 1e308, 1.0, 1e-14);
   EXPECT_NEAR(a.eigenvalues.value(2) / 1e308, 1.0, 1e-14);
   EXPECT_NEAR(a.eigenvalues.value(3) / 1e307, 1.0, 1e-14);
@@ -44,9 +36,7 @@ TEST(ExtremeValues, SharesWhenTheEigenvaluesAddUpBeyondTheLargestDouble) {
 
 TEST(ExtremeValues, AnEigenvalueBeyondTheLargestDoubleIsRefused) {
   // Every entry finite, yet the eigenvalue 3e308 of the all-equal matrix is not.
-  SsaAnalysis a;
-  SetCovariance(a, Matrix::Constant(3, 3, 1e308));
-  EXPECT_THROW(a.Decompose(), ExceptionEigenDecomposition);
+  EXPECT_THROW(EigenStep::Decompose(Matrix::Constant(3, 3, 1e308)), ExceptionEigenDecomposition);
 }
 
 TEST(ExtremeValues, DeviationsWhoseSquaresOverflow) {
@@ -54,14 +44,14 @@ TEST(ExtremeValues, DeviationsWhoseSquaresOverflow) {
   // Otherwise: differences 3e200 and 4e200 -> RMS 1e200 sqrt(25/2).
   const MaskedSeries a = MakeSeries({1e300, -1e300, 0.0, kNaN, 4e200});
   const MaskedSeries b = MakeSeries({0.0, 0.0, 0.0, -3e200, kNaN});
-  const Deviations d = SsaAnalysis::ComputeDeviations(a, b);
+  const Deviations d = SsaPipeline::ComputeDeviations(a, b);
   EXPECT_NEAR(d.valid / (1e300 * std::sqrt(2.0 / 3.0)), 1.0, 1e-14);
   EXPECT_NEAR(d.missing / (1e200 * std::sqrt(12.5)), 1.0, 1e-14);
 
   // A difference beyond the largest double has no finite deviation.
   const double big = std::numeric_limits<double>::max();
   const Deviations beyond =
-      SsaAnalysis::ComputeDeviations(MakeSeries({big, 1.0}), MakeSeries({-big, 1.0}));
+      SsaPipeline::ComputeDeviations(MakeSeries({big, 1.0}), MakeSeries({-big, 1.0}));
   EXPECT_EQ(beyond.valid, std::numeric_limits<double>::infinity());
   EXPECT_EQ(beyond.missing, 0.0);
 }
@@ -75,40 +65,34 @@ namespace {
 // A whole analysis of x times scale: the reconstruction of every method
 // combination, and the shares, against the same analysis at scale 1.
 void ExpectSameAnalysisAtScale(const std::vector<double>& x, int L, double scale) {
-  for (const int covariance : {kCovarianceSvd, kCovarianceToeplitz}) {
-    for (const int method : {kPrincipalComponents, kProjection}) {
-      SsaAnalysis at[2];
+  for (const CovarianceMethod covariance : {CovarianceMethod::kSvd, CovarianceMethod::kToeplitz}) {
+    for (const ReconstructionMethod method :
+         {ReconstructionMethod::kPrincipalComponents, ReconstructionMethod::kProjection}) {
+      SsaPipeline at[2];
       for (int k = 0; k < 2; ++k) {
         std::vector<double> v = x;
         if (k == 1) {
           for (double& e : v) e *= scale;
         }
-        SsaAnalysis& a = at[k];
-        a.series = test::MakeSeries(v);
-        a.SetWindowLength(L);
-        a.BuildTrajectory();
-        a.SetThreshold(L);
-        a.covarianceMethod = covariance;
-        a.ApplyThreshold();
-        a.BuildCovariance();
-        a.Decompose();
-        std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
-        flags[0] = flags[1] = 1;
-        a.SelectEigentriples(flags);
-        a.reconstructionMethod = method;
-        a.Reconstruct();
+        SsaPipeline& a = at[k];
+        a.SetSeries(test::MakeSeries(v));
+        AnalysisSettings s = test::Settings(L, L, covariance);
+        s.eigentriples = test::Leading(L, 2);
+        s.reconstructionMethod = method;
+        a.Run(s);
       }
       const std::string where = "scale " + std::to_string(std::log10(scale)) + " covariance " +
-                                std::to_string(covariance) + " method " + std::to_string(method);
+                                std::to_string(CodeOf(covariance)) + " method " +
+                                std::to_string(CodeOf(method));
       for (int i = 1; i <= L; ++i) {
-        EXPECT_NEAR(at[1].shares.value(i), at[0].shares.value(i), 1e-9) << where;
+        EXPECT_NEAR(at[1].shares().value(i), at[0].shares().value(i), 1e-9) << where;
       }
       for (int t = 1; t <= at[0].length(); ++t) {
-        const double expected = at[0].reconstructed.value(t) * scale;
-        EXPECT_NEAR(at[1].reconstructed.value(t) / scale, at[0].reconstructed.value(t),
-                    1e-10 * std::max(1.0, std::abs(at[0].reconstructed.value(t))))
+        const double expected = at[0].reconstructed().value(t) * scale;
+        EXPECT_NEAR(at[1].reconstructed().value(t) / scale, at[0].reconstructed().value(t),
+                    1e-10 * std::max(1.0, std::abs(at[0].reconstructed().value(t))))
             << where << " t=" << t << " expected " << expected;
-        EXPECT_TRUE(at[1].residuals.isValid(t) == at[0].residuals.isValid(t));
+        EXPECT_TRUE(at[1].residuals().isValid(t) == at[0].residuals().isValid(t));
       }
     }
   }
@@ -153,7 +137,7 @@ namespace {
 TEST(ExtremeValues, SeriesWhoseSquaresOverflowAreAnalysedAsAtScaleOne) {
   std::vector<double> wave(30);
   for (int t = 0; t < 30; ++t) wave[t] = 2.0 + std::sin(0.9 * t) + 0.2 * std::cos(0.31 * t * t);
-  wave[4] = wave[11] = kNaN;
+  wave[4] = wave[11] = test::kNaN;
   struct Case {
     std::vector<double> x;
     int L;
@@ -161,34 +145,32 @@ TEST(ExtremeValues, SeriesWhoseSquaresOverflowAreAnalysedAsAtScaleOne) {
   const Case cases[] = {{{1, 2, 3, 1, 2, 3}, 3}, {{1, 2, 3, 1, 2, 3}, 2}, {wave, 7}};
   for (const Case& c : cases) {
     for (const double scale : {1e155, 1e200, 1e300, 1e307}) {
-      for (const int covariance : {kCovarianceSvd, kCovarianceToeplitz}) {
-        for (const int method : {kPrincipalComponents, kProjection}) {
-          SsaAnalysis at[2];
+      for (const CovarianceMethod covariance :
+           {CovarianceMethod::kSvd, CovarianceMethod::kToeplitz}) {
+        for (const ReconstructionMethod method :
+             {ReconstructionMethod::kPrincipalComponents, ReconstructionMethod::kProjection}) {
+          SsaPipeline at[2];
           for (int k = 0; k < 2; ++k) {
             std::vector<double> v = c.x;
             if (k == 1) {
               for (double& e : v) e *= scale;
             }
-            at[k].series = test::MakeSeries(v);
-            std::vector<unsigned char> flags(static_cast<size_t>(c.L), 0);
-            flags[0] = flags[1] = 1;
-            SsaPipeline(at[k])
-                .windowLength(c.L)
-                .threshold(c.L)
-                .covarianceMethod(covariance)
-                .eigentriples(flags)
-                .reconstruction(method, kCnv, at[k].missingEntriesPriority)
-                .compute();
+            at[k].SetSeries(test::MakeSeries(v));
+            AnalysisSettings s = test::Settings(c.L, c.L, covariance);
+            s.eigentriples = test::Leading(c.L, 2);
+            s.reconstructionMethod = method;
+            at[k].Run(s);
           }
-          const std::string where =
-              "L=" + std::to_string(c.L) + " scale " + std::to_string(std::log10(scale)) +
-              " covariance " + std::to_string(covariance) + " method " + std::to_string(method);
-          const double largest = at[0].eigenvalues.value(1);
+          const std::string where = "L=" + std::to_string(c.L) + " scale " +
+                                    std::to_string(std::log10(scale)) + " covariance " +
+                                    std::to_string(CodeOf(covariance)) + " method " +
+                                    std::to_string(CodeOf(method));
+          const double largest = at[0].eigenvalues().value(1);
           const double beyond = std::numeric_limits<double>::max() / scale / scale;
           for (int i = 1; i <= c.L; ++i) {
-            EXPECT_NEAR(at[1].shares.value(i), at[0].shares.value(i), 1e-9) << where;
-            const double own = at[0].eigenvalues.value(i);  // at scale 1
-            const double big = at[1].eigenvalues.value(i);
+            EXPECT_NEAR(at[1].shares().value(i), at[0].shares().value(i), 1e-9) << where;
+            const double own = at[0].eigenvalues().value(i);  // at scale 1
+            const double big = at[1].eigenvalues().value(i);
             if (std::isfinite(big)) {
               EXPECT_NEAR(big / scale / scale, own, 1e-9 * largest) << where << " i=" << i;
             } else {
@@ -197,11 +179,11 @@ TEST(ExtremeValues, SeriesWhoseSquaresOverflowAreAnalysedAsAtScaleOne) {
             }
           }
           for (int t = 1; t <= at[0].length(); ++t) {
-            EXPECT_NEAR(at[1].reconstructed.value(t) / scale, at[0].reconstructed.value(t),
-                        1e-10 * std::max(1.0, std::abs(at[0].reconstructed.value(t))))
+            EXPECT_NEAR(at[1].reconstructed().value(t) / scale, at[0].reconstructed().value(t),
+                        1e-10 * std::max(1.0, std::abs(at[0].reconstructed().value(t))))
                 << where << " t=" << t;
-            EXPECT_NEAR(at[1].residuals.value(t) / scale, at[0].residuals.value(t),
-                        1e-10 * std::max(1.0, std::abs(at[0].series.value(t))))
+            EXPECT_NEAR(at[1].residuals().value(t) / scale, at[0].residuals().value(t),
+                        1e-10 * std::max(1.0, std::abs(at[0].series().value(t))))
                 << where << " t=" << t;
           }
         }

@@ -11,7 +11,8 @@
 #include "TestSeries.h"
 #include "engine/AbstractException.h"
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/ProjectionReconstructor.h"
+#include "engine/SsaPipeline.h"
 #include "engine/reference/DenseReference.h"
 
 namespace vorel {
@@ -113,15 +114,13 @@ std::vector<SeriesCase> CovarianceCases() {
 TEST(HankelFastPaths, TrajectoryAndCovarianceMatchTheDenseProducts) {
   for (const SeriesCase& c : CovarianceCases()) {
     for (const int L : c.windows) {
-      SsaAnalysis a;
-      a.series = MakeSeries(c.x);
-      a.SetWindowLength(L);
-      a.BuildTrajectory();
-      const MaskedMatrix X = reference::Trajectory(a.series, L);
-      const MaskedMatrix view = reference::Materialize(a.trajectory);
+      SsaPipeline a(MakeSeries(c.x));
+      a.Decompose(test::Settings(L, L));
+      const MaskedMatrix X = reference::Trajectory(a.series(), L);
+      const MaskedMatrix view = reference::Materialize(a.trajectory());
       ASSERT_EQ(view.values(), X.values()) << c.name;
       ASSERT_EQ(view.flags(), X.flags()) << c.name;
-      for (int j = 1; j <= X.cols(); ++j) ASSERT_EQ(a.trajectory.validCount(j), X.validCount(j));
+      for (int j = 1; j <= X.cols(); ++j) ASSERT_EQ(a.trajectory().validCount(j), X.validCount(j));
 
       // Every threshold for the small windows; the wide one at the thresholds
       // that change its runs.
@@ -133,22 +132,18 @@ TEST(HankelFastPaths, TrajectoryAndCovarianceMatchTheDenseProducts) {
         const std::string where = std::string(c.name) + " L=" + std::to_string(L) +
                                   " threshold=" + std::to_string(t);
         try {
-          a.SetThreshold(t);
+          a.Decompose(test::Settings(L, t, CovarianceMethod::kSvd));
         } catch (const ExceptionThresholdDeleteAllVectors&) {
           continue;
         }
-        a.ApplyThreshold();
         const MaskedMatrix kept = reference::KeptColumns(X, t);
-        const MaskedMatrix keptView = reference::Materialize(a.keptTrajectory);
+        const MaskedMatrix keptView = reference::Materialize(a.keptTrajectory());
         ASSERT_EQ(keptView.values(), kept.values()) << where;
         ASSERT_EQ(keptView.flags(), kept.flags()) << where;
 
-        a.covarianceMethod = kCovarianceSvd;
-        a.BuildCovariance();
-        EXPECT_TRUE(Close(a.covariance, reference::SvdCovariance(kept))) << where;
-        a.covarianceMethod = kCovarianceToeplitz;
-        a.BuildCovariance();
-        EXPECT_TRUE(Close(a.covariance, reference::ToeplitzCovariance(a.series, L))) << where;
+        EXPECT_TRUE(Close(a.covariance(), reference::SvdCovariance(kept))) << where;
+        a.Decompose(test::Settings(L, t, CovarianceMethod::kToeplitz));
+        EXPECT_TRUE(Close(a.covariance(), reference::ToeplitzCovariance(a.series(), L))) << where;
       }
     }
   }
@@ -164,48 +159,36 @@ TEST(HankelFastPaths, ReconstructionsMatchTheDenseWorkingMatrix) {
   int projections = 0, failures = 0;
   for (const SeriesCase& c : Cases()) {
     for (const int L : c.windows) {
-      for (const int method : {kCovarianceSvd, kCovarianceToeplitz}) {
-        SsaAnalysis a;
-        a.series = MakeSeries(c.x);
-        a.SetWindowLength(L);
-        a.BuildTrajectory();
-        a.SetThreshold(L);
-        a.ApplyThreshold();
-        a.covarianceMethod = method;
-        a.BuildCovariance();
-        a.Decompose();
-        const MaskedMatrix X = reference::Trajectory(a.series, L);
+      for (const CovarianceMethod method : {CovarianceMethod::kSvd, CovarianceMethod::kToeplitz}) {
+        SsaPipeline a(MakeSeries(c.x));
+        a.Decompose(test::Settings(L, L, method));
+        const MaskedMatrix X = reference::Trajectory(a.series(), L);
         for (const int r : {1, 2, L - 1, L}) {
           if (r < 1 || r > L) continue;
           std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
           std::fill(flags.begin(), flags.begin() + r, 1);
           a.SelectEigentriples(flags);
-          const MaskedMatrix U = a.selectedEigenvectors;
+          const MaskedMatrix U = a.selectedEigenvectors();
           const std::string where = std::string(c.name) + " L=" + std::to_string(L) +
-                                    " method=" + std::to_string(method) +
+                                    " method=" + std::to_string(CodeOf(method)) +
                                     " r=" + std::to_string(r);
 
-          a.reconstructionMethod = kPrincipalComponents;
-          ExpectSameOutcome(Attempt([&] {
-                              a.Reconstruct();
-                              return a.reconstructed.values();
-                            }),
-                            Attempt([&] {
-                              return reference::PcReconstruction(a.series, X, U).values();
-                            }),
-                            where + " pc");
+          ExpectSameOutcome(
+              Attempt([&] { return PcReconstructor(a.trajectory(), U).Reconstruct().values(); }),
+              Attempt([&] { return reference::PcReconstruction(a.series(), X, U).values(); }),
+              where + " pc");
 
-          for (const int valid : {kPiProjector, kCnv}) {
+          for (const int valid : {reference::kPiProjector, reference::kCnv}) {
             for (const Priority& priority : priorities) {
-              a.reconstructionMethod = kProjection;
-              a.validEntriesMethod = valid;
-              a.missingEntriesPriority = priority;
               const Outcome fast = Attempt([&] {
-                a.Reconstruct();
-                return a.reconstructed.values();
+                return ProjectionReconstructor(a.trajectory(), U,
+                                               *MethodOfCode<ValidEntriesMethod>(valid),
+                                               *PriorityOfCodes(priority))
+                    .Reconstruct()
+                    .values();
               });
               const Outcome dense = Attempt([&] {
-                return reference::ProjectionReconstruction(a.series, X, U, valid, priority)
+                return reference::ProjectionReconstruction(a.series(), X, U, valid, priority)
                     .values();
               });
               ExpectSameOutcome(fast, dense,

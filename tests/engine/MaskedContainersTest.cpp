@@ -162,5 +162,40 @@ TEST(MaskedMatrix, CompleteFlagsByColumnOrByRow) {
   EXPECT_FALSE(r.isValid(3));
 }
 
+// Series of different lengths compare unequal (a prefix included), without
+// reading past the shorter one.
+TEST(MaskedSeries, SeriesOfDifferentLengthsAreUnequal) {
+  MaskedSeries a(3), b(1), empty;
+  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(b == a);
+  EXPECT_FALSE(a == empty);
+  EXPECT_TRUE(empty == MaskedSeries());
+  MaskedSeries c = a;
+  EXPECT_TRUE(c == a);
+  c.setValid(2, false);
+  EXPECT_FALSE(c == a);
+  c.setValid(2, true);
+  c.value(3) = 1.0;
+  EXPECT_FALSE(c == a);
+}
+
+MaskedMatrix MatrixOf(std::initializer_list<double> values, int rows, int cols) {
+  Matrix m(rows, cols);
+  auto v = values.begin();
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) m(i, j) = *v++;
+  return MaskedMatrix(m);
+}
+
+// A matrix built of its values holds them with every element present.
+TEST(MaskedMatrix, BuiltOfItsValues) {
+  const MaskedMatrix m = MatrixOf({1, 2, 3, 4, 5, 6}, 2, 3);
+  ASSERT_EQ(m.rows(), 2);
+  ASSERT_EQ(m.cols(), 3);
+  EXPECT_EQ(m.value(2, 1), 4.0);
+  EXPECT_TRUE(m.AllValid());
+  EXPECT_EQ(m.validCount(3), 0);  // counts are kept only by the operations that say so
+}
+
 }  // namespace
 }  // namespace vorel

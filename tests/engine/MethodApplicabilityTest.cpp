@@ -4,20 +4,17 @@
 #include <vector>
 
 #include "engine/MethodApplicability.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
 
 // Trajectory of a series of length n with the given 1-based positions missing.
 HankelTrajectory Trajectory(int n, int L, const std::vector<int>& missing) {
-  SsaAnalysis a;
-  a.series.Resize(n);
-  for (int t = 1; t <= n; ++t) a.series.value(t) = 0.5 * t;
-  for (int t : missing) a.series.set(t, 0.0, false);
-  a.SetWindowLength(L);
-  a.BuildTrajectory();
-  return a.trajectory;
+  MaskedSeries series(n);
+  for (int t = 1; t <= n; ++t) series.value(t) = 0.5 * t;
+  for (int t : missing) series.set(t, 0.0, false);
+  return HankelTrajectory(series, L);
 }
 
 // The flags in the order of the record, as a string of 0/1 for readable failures.
@@ -156,16 +153,18 @@ TEST(SeriesApplicability, CoverageCountsGroupsWithSomeMethodOfEachKind) {
 }
 
 TEST(SeriesApplicability, AnalysisUsesTheFullTrajectory) {
-  SsaAnalysis a;
-  a.series.Resize(20);
-  for (int t = 1; t <= 20; ++t) a.series.value(t) = t;
-  a.series.set(1, 0.0, false);
-  a.SetWindowLength(4);
-  a.BuildTrajectory();
-  a.SetThreshold(0);
-  a.ApplyThreshold();  // drops column 1, the only incomplete one
-  const SeriesApplicability s = a.SeriesApplicability(2);
-  EXPECT_EQ(s, ComputeSeriesApplicability(a.trajectory, 2));
+  MaskedSeries series(20);
+  for (int t = 1; t <= 20; ++t) series.value(t) = t;
+  series.set(1, 0.0, false);
+  SsaPipeline a(series);
+  AnalysisSettings settings;
+  settings.SetWindowLength(4);
+  settings.threshold = 0;  // drops column 1, the only incomplete one
+  a.Decompose(settings);
+  ASSERT_EQ(a.keptTrajectory().cols(), a.trajectory().cols() - 1);
+  a.SelectEigentriples({1, 1});
+  const SeriesApplicability s = a.applicability();
+  EXPECT_EQ(s, ComputeSeriesApplicability(a.trajectory(), 2));
   EXPECT_FALSE(s.cnvLeft);
   EXPECT_FALSE(s.sequentialLeft);
 }

@@ -10,7 +10,7 @@
 #include "TestSeries.h"
 #include "engine/Exceptions.h"
 #include "engine/ProjectionReconstructor.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
@@ -19,6 +19,10 @@ using test::kNaN;
 using test::MakeSeries;
 
 constexpr double kTol = 1e-10;
+// The methods by their numbers: present entries 10 PI projector, 11 CNV;
+// missing entries 12..16.
+constexpr int kPiProjector = 10;
+constexpr int kCnv = 11;
 using Priority = std::array<int, 5>;
 constexpr Priority kLeftFirst{13, 12, 14, 15, 16};
 constexpr Priority kRightFirst{14, 12, 13, 15, 16};
@@ -49,21 +53,24 @@ std::vector<double> WithMissing(std::vector<double> x, const std::vector<int>& m
   return x;
 }
 
-// An analysis with the trajectory built and U set by hand.
+// The trajectory of a series and U set by hand, with the methods by their
+// numbers, and the last reconstruction.
 struct Projection {
-  SsaAnalysis a;
-  Projection(const std::vector<double>& x, int L, const Matrix& U, int validEntries,
-             const Priority& priority) {
-    a.series = MakeSeries(x);
-    a.SetWindowLength(L);
-    a.BuildTrajectory();
-    a.selectedEigenvectors.Resize(L, static_cast<int>(U.cols()));
-    a.selectedEigenvectors.values() = U;
-    a.reconstructionMethod = kProjection;
-    a.validEntriesMethod = validEntries;
-    a.missingEntriesPriority = priority;
+  HankelTrajectory trajectory;
+  MaskedMatrix U;
+  ValidEntriesMethod validEntries;
+  MissingEntriesPriority priority;
+  MaskedSeries reconstructed;
+  Projection(const std::vector<double>& x, int L, const Matrix& basis, int valid,
+             const Priority& codes)
+      : trajectory(MakeSeries(x), L),
+        U(basis),
+        validEntries(*MethodOfCode<ValidEntriesMethod>(valid)),
+        priority(*PriorityOfCodes(codes)) {}
+  void Reconstruct() {
+    reconstructed = ProjectionReconstructor(trajectory, U, validEntries, priority).Reconstruct();
   }
-  double y(int t) const { return a.reconstructed.value(t); }
+  double y(int t) const { return reconstructed.value(t); }
 };
 
 // Series element t (1-based) -> mean of its cells over the given L x K' cells
@@ -137,7 +144,7 @@ void ExpectSeries(const Projection& p, const std::vector<double>& expected, int 
   for (int t = from; t <= to; ++t) {
     EXPECT_NEAR(p.y(t), expected[static_cast<size_t>(t)], kTol) << "t = " << t;
   }
-  EXPECT_EQ(p.a.reconstructed.CountValid(), p.a.reconstructed.length());
+  EXPECT_EQ(p.reconstructed.CountValid(), p.reconstructed.length());
 }
 
 // --- one gap inside the series, CNV from both sides -------------------------
@@ -177,7 +184,7 @@ TEST(ProjectionReconstruction, SingleValueByEachSequentialMethod) {
        {Case{kLeftFirst, forward}, Case{kRightFirst, backward}, Case{kMiddleFirst, forward},
         Case{kAveragingFirst, 0.5 * (forward + backward)}}) {
     Projection p(WithMissing(g.x, {s}), InsideGap::L, g.U, kCnv, c.priority);
-    p.a.Reconstruct();
+    p.Reconstruct();
     e[s] = c.value;
     ExpectSeries(p, e, 1, InsideGap::N);
   }
@@ -203,7 +210,7 @@ TEST(ProjectionReconstruction, GapOfTwoFromEachSide) {
   for (const Case& c : {Case{kLeftFirst, f1, f2}, Case{kRightFirst, b1, b2},
                         Case{kMiddleFirst, f1, f2}, Case{kAveragingFirst, a1, a2}}) {
     Projection p(WithMissing(g.x, {s, s + 1}), InsideGap::L, g.U, kCnv, c.priority);
-    p.a.Reconstruct();
+    p.Reconstruct();
     e[s] = c.first;
     e[s + 1] = c.second;
     ExpectSeries(p, e, 1, InsideGap::N);
@@ -217,7 +224,7 @@ TEST(ProjectionReconstruction, OddGapToTheMiddleTakesTheMiddleValueFromTheLeft) 
   std::vector<double> e = g.Expected(3);
   for (int t = s; t < s + 3; ++t) e[t] = Forward(g.U, {e[t - 3], e[t - 2], e[t - 1]});
   Projection p(WithMissing(g.x, {s, s + 1, s + 2}), InsideGap::L, g.U, kCnv, kMiddleFirst);
-  p.a.Reconstruct();
+  p.Reconstruct();
   ExpectSeries(p, e, 1, InsideGap::N);
 }
 
@@ -240,10 +247,10 @@ TEST(ProjectionReconstruction, RunLongerThanWindow) {
   }
   for (int valid : {kCnv, kPiProjector}) {
     Projection pl(WithMissing(g.x, {8, 9, 10, 11, 12, 13}), InsideGap::L, g.U, valid, kLeftFirst);
-    pl.a.Reconstruct();
+    pl.Reconstruct();
     ExpectSeries(pl, left, 1, InsideGap::N);
     Projection pm(WithMissing(g.x, {8, 9, 10, 11, 12, 13}), InsideGap::L, g.U, valid, kMiddleFirst);
-    pm.a.Reconstruct();
+    pm.Reconstruct();
     ExpectSeries(pm, middle, 1, InsideGap::N);
   }
 }
@@ -276,7 +283,7 @@ TEST(ProjectionReconstruction, TwoRunsCloserThanWindowUsePiAndSimultaneous) {
   const std::vector<double> e = AntiDiagonalMeans(W, N, 0);
   for (int valid : {kCnv, kPiProjector}) {
     Projection p(WithMissing(x, {8, 10}), L, U, valid, kSimultaneousFirst);
-    p.a.Reconstruct();
+    p.Reconstruct();
     ExpectSeries(p, e, 1, N);
   }
 }
@@ -294,7 +301,7 @@ TEST(ProjectionReconstruction, ValueKFromTheValuesAfterIt) {
   const Fit f = LeastSquares(U, last, present);
   const double expected = Backward(U, {f.projected(1), f.projected(2), f.projected(3)});
   Projection p(WithMissing(x, {K}), L, U, kCnv, kRightFirst);
-  p.a.Reconstruct();
+  p.Reconstruct();
   EXPECT_NEAR(p.y(K), expected, kTol);
   // The elements before the group come from the complete block alone.
   const std::vector<double> block = BlockMeans(x, L, U, 1, K - L);
@@ -315,34 +322,29 @@ TEST(ProjectionReconstruction, AllEigentriplesFailWithTheirException) {
   for (const Case& c : {Case{kPiProjector, kSimultaneousFirst, ExceptionProjectorPi::kMessage},
                         Case{kCnv, kSimultaneousFirst, ExceptionForecasting::kMessage}}) {
     Projection p(WithMissing(g.x, {InsideGap::s}), InsideGap::L, full, c.validEntries, c.priority);
-    p.a.reconstructed = MakeSeries(std::vector<double>(InsideGap::N, 7.0));
+    p.reconstructed = MakeSeries(std::vector<double>(InsideGap::N, 7.0));
     try {
-      p.a.Reconstruct();
+      p.Reconstruct();
       ADD_FAILURE() << "no exception";
     } catch (const AbstractException& e) {
       EXPECT_EQ(e.message(), c.message);
     }
-    EXPECT_EQ(p.a.reconstructed, MakeSeries(std::vector<double>(InsideGap::N, 7.0)));
+    EXPECT_EQ(p.reconstructed, MakeSeries(std::vector<double>(InsideGap::N, 7.0)));
   }
 }
 
 TEST(ProjectionReconstruction, WithoutMissingValuesEqualsPrincipalComponents) {
-  SsaAnalysis a;
-  a.series = MakeSeries(Noisy(30));
-  a.SetWindowLength(7);
-  a.BuildTrajectory();
-  a.SetThreshold(0);
-  a.ApplyThreshold();
-  a.BuildCovariance();
-  a.Decompose();
+  SsaPipeline a(MakeSeries(Noisy(30)));
+  AnalysisSettings s = test::Settings(7, 0);
+  a.Decompose(s);
   a.SelectEigentriples(std::vector<unsigned char>{1, 1, 0, 1, 0, 0, 0});
-  a.reconstructionMethod = kPrincipalComponents;
-  a.Reconstruct();
-  const MaskedSeries pc = a.reconstructed;
-  a.reconstructionMethod = kProjection;
-  a.Reconstruct();
-  ASSERT_EQ(a.reconstructed.length(), 30);
-  for (int t = 1; t <= 30; ++t) EXPECT_NEAR(a.reconstructed.value(t), pc.value(t), 1e-12) << t;
+  s.reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
+  a.Reconstruct(s);
+  const MaskedSeries pc = a.reconstructed();
+  s.reconstructionMethod = ReconstructionMethod::kProjection;
+  a.Reconstruct(s);
+  ASSERT_EQ(a.reconstructed().length(), 30);
+  for (int t = 1; t <= 30; ++t) EXPECT_NEAR(a.reconstructed().value(t), pc.value(t), 1e-12) << t;
 }
 
 TEST(ProjectionReconstruction, SignalInTheSubspaceIsRecoveredByEveryMethod) {
@@ -366,7 +368,7 @@ TEST(ProjectionReconstruction, SignalInTheSubspaceIsRecoveredByEveryMethod) {
          {kSimultaneousFirst, kLeftFirst, kRightFirst, kMiddleFirst, kAveragingFirst}) {
       for (int valid : {kCnv, kPiProjector}) {
         Projection p(WithMissing(x, gap), L, U, valid, priority);
-        p.a.Reconstruct();
+        p.Reconstruct();
         for (int t = 1; t <= N; ++t) {
           EXPECT_NEAR(p.y(t), x[t - 1], 1e-9)
               << "gap at " << gap[0] << ", method " << priority[0] << ", t = " << t;
@@ -382,7 +384,7 @@ TEST(ProjectionReconstruction, GroupWithoutAnyPresentEntryMethodEnds) {
   const Matrix U = Basis(2, 1);
   for (int valid : {kCnv, kPiProjector}) {
     Projection p({1.0, kNaN, kNaN, 2.0}, 2, U, valid, kLeftFirst);
-    p.a.Reconstruct();
+    p.Reconstruct();
     for (int t = 1; t <= 4; ++t) EXPECT_TRUE(std::isfinite(p.y(t)));
   }
 }
@@ -423,7 +425,7 @@ TEST(ProjectionReconstruction, ShortTrajectoryStartGapByRows) {
   e[2] = Backward(U, {e[3], e[4], e[5], e[6], e[7]});
   e[1] = Backward(U, {e[2], e[3], e[4], e[5], e[6]});
   Projection p(WithMissing(x, {1, 2}), L, U, kCnv, kRightFirst);
-  p.a.Reconstruct();
+  p.Reconstruct();
   ExpectSeries(p, e, 1, N);
 }
 
@@ -436,7 +438,7 @@ TEST(ProjectionReconstruction, ShortTrajectoryEndGapByRows) {
   const Matrix W = ProjectedColumns(x, {9}, L, U);
   const std::vector<double> e = AntiDiagonalMeans(W.topRows(5), N, 0);
   Projection p(WithMissing(x, {9}), L, U, kCnv, kLeftFirst);
-  p.a.Reconstruct();
+  p.Reconstruct();
   for (int t = 1; t <= 5; ++t) EXPECT_NEAR(p.y(t), e[t], kTol) << t;
   EXPECT_NEAR(p.y(9), Forward(U, {e[4], e[5], e[6], e[7], e[8]}), kTol);
 }
@@ -456,7 +458,7 @@ TEST(ProjectionReconstruction, GroupOverAllColumnsGetsNoCnvRight) {
   const double g1 = Backward(U, {g2, g3, g4});
   for (int valid : {kCnv, kPiProjector}) {
     Projection p(WithMissing(x, {1, 2, 3, 4}), L, U, valid, kRightFirst);
-    p.a.Reconstruct();
+    p.Reconstruct();
     EXPECT_NEAR(p.y(4), g4, kTol);
     EXPECT_NEAR(p.y(3), g3, kTol);
     EXPECT_NEAR(p.y(2), g2, kTol);
@@ -467,12 +469,10 @@ TEST(ProjectionReconstruction, GroupOverAllColumnsGetsNoCnvRight) {
 // --- the building blocks ----------------------------------------------------
 
 struct Parts {
-  MaskedSeries series{1}, reconstructed{1};
   HankelTrajectory trajectory{MaskedSeries(1), 1};
   MaskedMatrix U;
-  int validEntries = kCnv;
-  Priority priority = kSimultaneousFirst;
-  ProjectionReconstructor rec{series, trajectory, U, reconstructed, validEntries, priority};
+  ProjectionReconstructor rec{trajectory, U, ValidEntriesMethod::kCnv,
+                              kDefaultMissingEntriesPriority};
   explicit Parts(const Matrix& basis) {
     U.Resize(static_cast<int>(basis.rows()), static_cast<int>(basis.cols()));
     U.values() = basis;
@@ -619,12 +619,12 @@ TEST(ProjectionReconstruction, AnyGapPatternEndsWithFiniteValuesOrAnException) {
     Projection p(x, L, Basis(L, r), trial % 2 ? kCnv : kPiProjector,
                  priorities[static_cast<size_t>(trial) % priorities.size()]);
     try {
-      p.a.Reconstruct();
+      p.Reconstruct();
     } catch (const AbstractException&) {
       ++failures;
       continue;
     }
-    ASSERT_EQ(p.a.reconstructed.length(), N);
+    ASSERT_EQ(p.reconstructed.length(), N);
     for (int t = 1; t <= N; ++t) ASSERT_TRUE(std::isfinite(p.y(t))) << "trial " << trial;
   }
   EXPECT_LT(failures, 200);

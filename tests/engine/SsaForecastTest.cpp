@@ -6,7 +6,7 @@
 
 #include "TestSeries.h"
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 #include "engine/SsaForecast.h"
 #include "engine/reference/DenseSsa.h"
 
@@ -32,19 +32,13 @@ double Signal(int t) {
 }
 
 // The analysis of x at window length L with eigentriples 1..r, reconstructed.
-void Analyse(SsaAnalysis& a, const std::vector<double>& x, int L, int r, int method) {
-  a.series = MakeSeries(x);
-  a.SetWindowLength(L);
-  a.BuildTrajectory();
-  a.SetThreshold(L);
-  a.ApplyThreshold();
-  a.BuildCovariance();
-  a.Decompose();
-  std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
-  for (int i = 0; i < r; ++i) flags[i] = 1;
-  a.SelectEigentriples(flags);
-  a.reconstructionMethod = method;
-  a.Reconstruct();
+void Analyse(SsaPipeline& a, const std::vector<double>& x, int L, int r,
+             ReconstructionMethod method) {
+  a.SetSeries(MakeSeries(x));
+  AnalysisSettings s = test::Settings(L, L);
+  s.eigentriples = test::Leading(L, r);
+  s.reconstructionMethod = method;
+  a.Run(s);
 }
 
 TEST(SsaForecast, SignalOfFiniteRankIsContinuedExactly) {
@@ -54,10 +48,10 @@ TEST(SsaForecast, SignalOfFiniteRankIsContinuedExactly) {
   for (const Case c : {Case{200, 40}, Case{100, 70}, Case{60, 12}}) {
     std::vector<double> x(static_cast<size_t>(c.N));
     for (int t = 1; t <= c.N; ++t) x[t - 1] = Signal(t);
-    SsaAnalysis a;
-    Analyse(a, x, c.L, 5, kPrincipalComponents);
-    const Vector& y = a.reconstructed.values();
-    const Matrix& U = a.selectedEigenvectors.values();
+    SsaPipeline a;
+    Analyse(a, x, c.L, 5, ReconstructionMethod::kPrincipalComponents);
+    const Vector& y = a.reconstructed().values();
+    const Matrix& U = a.selectedEigenvectors().values();
     const int M = 30;
     for (const ForecastMethod m : kMethods) {
       for (const ForecastDirection d : kDirections) {
@@ -82,10 +76,10 @@ TEST(SsaForecast, NoisyGappyReconstructionMatchesTheTextbookFormulas) {
   for (int t = 1; t <= 150; ++t) x[t - 1] = Signal(t) + 0.3 * std::sin(1.3 * t * t);
   for (int t : {3, 4, 50, 51, 52, 120}) x[t - 1] = kNaN;
   for (const int L : {20, 90}) {
-    SsaAnalysis a;
-    Analyse(a, x, L, 3, kProjection);
-    const Vector& y = a.reconstructed.values();
-    const Matrix& U = a.selectedEigenvectors.values();
+    SsaPipeline a;
+    Analyse(a, x, L, 3, ReconstructionMethod::kProjection);
+    const Vector& y = a.reconstructed().values();
+    const Matrix& U = a.selectedEigenvectors().values();
     const int M = 25;
     const Vector expected[2][2] = {
         {reference::RecurrentForecast(y, U, M), reference::BackwardRecurrentForecast(y, U, M)},

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/AnalysisSettings.h"
 #include "engine/MaskedSeries.h"
 
 namespace vorel::test {
@@ -28,6 +29,30 @@ inline std::vector<double> Harmonic(int n, double a, double b, double c, double 
   const double w = 2.0 * std::acos(-1.0) / period;
   for (int t = 1; t <= n; ++t) v[t - 1] = a + b * std::cos(w * t) + c * std::sin(w * t);
   return v;
+}
+
+// Settings of the covariance step: window length L, threshold t, method.
+inline AnalysisSettings Settings(int L, int t = 0,
+                                 CovarianceMethod method = CovarianceMethod::kSvd) {
+  AnalysisSettings s;
+  s.SetWindowLength(L);
+  s.threshold = t;
+  s.covarianceMethod = method;
+  return s;
+}
+
+// One flag per eigentriple of L, the listed ones (1-based) set.
+inline std::vector<unsigned char> Chosen(int L, std::initializer_list<int> chosen) {
+  std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
+  for (int i : chosen) flags[static_cast<size_t>(i - 1)] = 1;
+  return flags;
+}
+
+// The eigentriples 1..r of L.
+inline std::vector<unsigned char> Leading(int L, int r) {
+  std::vector<unsigned char> flags(static_cast<size_t>(L), 0);
+  for (int i = 0; i < r; ++i) flags[static_cast<size_t>(i)] = 1;
+  return flags;
 }
 
 }  // namespace vorel::test

@@ -7,7 +7,7 @@
 
 #include "TestSeries.h"
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
+#include "engine/SsaPipeline.h"
 #include "engine/WCorrelation.h"
 
 namespace vorel {
@@ -27,14 +27,9 @@ std::vector<double> Irregular(int n, double magnitude = 1.0) {
 }
 
 // The analysis decomposed at window length L (every lagged vector kept).
-void Decompose(SsaAnalysis& a, const std::vector<double>& x, int L) {
-  a.series = MakeSeries(x);
-  a.SetWindowLength(L);
-  a.BuildTrajectory();
-  a.SetThreshold(L);
-  a.ApplyThreshold();
-  a.BuildCovariance();
-  a.Decompose();
+void Decompose(SsaPipeline& a, const std::vector<double>& x, int L) {
+  a.SetSeries(MakeSeries(x));
+  a.Decompose(test::Settings(L, L));
 }
 
 // The plain computation: each elementary L x K matrix formed from the
@@ -113,15 +108,15 @@ TEST(WCorrelation, MatchesThePlainDenseComputation) {
   for (const Case& c : Cases()) {
     std::vector<double> x = Irregular(c.N, c.magnitude);
     for (int t : c.missing) x[static_cast<size_t>(t - 1)] = kNaN;
-    SsaAnalysis a;
+    SsaPipeline a;
     Decompose(a, x, c.L);
-    const Matrix& V = a.eigenvectors.values();
+    const Matrix& V = a.eigenvectors().values();
     const int k = std::min(c.L, 6);
     const Dense expected = DenseWCorrelation(x, V, k);
     for (const Method method : {Method::kDirect, Method::kFft}) {
       SCOPED_TRACE(c.name + (method == Method::kFft ? " / FFT" : " / direct"));
       NullProgress none;
-      const WCorrelation w(a.trajectory, V, k, none, method);
+      const WCorrelation w(a.trajectory(), V, k, none, method);
       ASSERT_EQ(w.count(), k);
       for (int i = 0; i < k; ++i) {
         EXPECT_NEAR(w.norms()(i), expected.norms(i), 1e-9 * expected.norms(i)) << i;
@@ -130,7 +125,7 @@ TEST(WCorrelation, MatchesThePlainDenseComputation) {
         }
       }
       // One component on its own, against the dense one.
-      const Vector component = WCorrelation::ElementaryComponent(a.trajectory, V.col(1), method);
+      const Vector component = WCorrelation::ElementaryComponent(a.trajectory(), V.col(1), method);
       ASSERT_EQ(component.size(), c.N);
       const double scale = expected.components.row(1).cwiseAbs().maxCoeff();
       for (int t = 0; t < c.N; ++t) {
@@ -145,16 +140,17 @@ TEST(WCorrelation, ComponentsAddUpToThePrincipalComponentsReconstruction) {
   // elementary components: checked against the engine's own reconstructor.
   std::vector<double> x = Irregular(200);
   for (int t : {10, 11, 12, 90, 150, 151}) x[t - 1] = kNaN;
-  SsaAnalysis a;
+  SsaPipeline a;
   Decompose(a, x, 35);
   a.SelectEigentriples({1, 1, 0, 1});
-  a.reconstructionMethod = kPrincipalComponents;
-  a.Reconstruct();
-  const Matrix& V = a.eigenvectors.values();
-  const Vector sum = WCorrelation::ElementaryComponent(a.trajectory, V.col(0)) +
-                     WCorrelation::ElementaryComponent(a.trajectory, V.col(1)) +
-                     WCorrelation::ElementaryComponent(a.trajectory, V.col(3));
-  for (int t = 1; t <= 200; ++t) EXPECT_NEAR(sum(t - 1), a.reconstructed.value(t), 1e-10) << t;
+  AnalysisSettings s = test::Settings(35, 35);
+  s.reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
+  a.Reconstruct(s);
+  const Matrix& V = a.eigenvectors().values();
+  const Vector sum = WCorrelation::ElementaryComponent(a.trajectory(), V.col(0)) +
+                     WCorrelation::ElementaryComponent(a.trajectory(), V.col(1)) +
+                     WCorrelation::ElementaryComponent(a.trajectory(), V.col(3));
+  for (int t = 1; t <= 200; ++t) EXPECT_NEAR(sum(t - 1), a.reconstructed().value(t), 1e-10) << t;
 }
 
 TEST(WCorrelation, HarmonicPairIsCorrelatedWithinAndSeparatedFromTheTrend) {
@@ -167,9 +163,9 @@ TEST(WCorrelation, HarmonicPairIsCorrelatedWithinAndSeparatedFromTheTrend) {
   std::vector<double> gappy = x;
   for (int t : {40, 41, 42, 200, 333, 334}) gappy[t - 1] = kNaN;
   for (const auto& series : {x, gappy}) {
-    SsaAnalysis a;
+    SsaPipeline a;
     Decompose(a, series, L);
-    const WCorrelation w(a.trajectory, a.eigenvectors.values(), 3);
+    const WCorrelation w(a.trajectory(), a.eigenvectors().values(), 3);
     EXPECT_GT(std::abs(w(2, 3)), 0.98);
     EXPECT_LT(std::abs(w(1, 2)), 0.02);
     EXPECT_LT(std::abs(w(1, 3)), 0.02);
@@ -198,11 +194,11 @@ TEST(WCorrelation, DefaultCountAndItsLimits) {
   EXPECT_EQ(WCorrelation::DefaultCount(ev), 40);
   EXPECT_EQ(WCorrelation::DefaultCount(Vector::Zero(8)), 1);
 
-  SsaAnalysis a;
+  SsaPipeline a;
   Decompose(a, Irregular(30), 6);
-  EXPECT_THROW(WCorrelation(a.trajectory, a.eigenvectors.values(), 0), ExceptionWCorrelationCount);
-  EXPECT_THROW(WCorrelation(a.trajectory, a.eigenvectors.values(), 7), ExceptionWCorrelationCount);
-  EXPECT_NO_THROW(WCorrelation(a.trajectory, a.eigenvectors.values(), 6));
+  EXPECT_THROW(WCorrelation(a.trajectory(), a.eigenvectors().values(), 0), ExceptionWCorrelationCount);
+  EXPECT_THROW(WCorrelation(a.trajectory(), a.eigenvectors().values(), 7), ExceptionWCorrelationCount);
+  EXPECT_NO_THROW(WCorrelation(a.trajectory(), a.eigenvectors().values(), 6));
 }
 
 // Records the calls; asks to stop after `stopAfter` steps.
@@ -224,10 +220,10 @@ class RecordingProgress : public ProgressSink {
 };
 
 TEST(WCorrelation, ReportsOneStepPerEigentripleAndStopsWhenCancelled) {
-  SsaAnalysis a;
+  SsaPipeline a;
   Decompose(a, Irregular(100000), 30);  // about 25 pieces
   RecordingProgress progress;
-  const WCorrelation w(a.trajectory, a.eigenvectors.values(), 12, progress);
+  const WCorrelation w(a.trajectory(), a.eigenvectors().values(), 12, progress);
   EXPECT_EQ(progress.from_, 0);
   EXPECT_EQ(progress.to_, 12);
   EXPECT_EQ(progress.steps_, 12);
@@ -239,7 +235,7 @@ TEST(WCorrelation, ReportsOneStepPerEigentripleAndStopsWhenCancelled) {
   const int threads = omp_get_max_threads();
   omp_set_num_threads(1);
   RecordingProgress stopping(3);
-  EXPECT_THROW(WCorrelation(a.trajectory, a.eigenvectors.values(), 12, stopping), WorkCancelled);
+  EXPECT_THROW(WCorrelation(a.trajectory(), a.eigenvectors().values(), 12, stopping), WorkCancelled);
   omp_set_num_threads(threads);
   EXPECT_GE(stopping.steps_, 3);
   EXPECT_LT(stopping.steps_, 12);

@@ -80,7 +80,9 @@ const std::vector<Case>& Cases() {
   using GO = CDialogGraphOption;
   static const std::vector<Case> cases = {
       {"Load data from file",
-       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<FC>(h, d); },
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<FC>(h, d.fileChoiceContext());
+       },
        {{FC::kIdOpenFile, Kind::Button, "Open file"},
         {FC::kIdDelimiters, Kind::Button, "Delimiters and decimal separator"},
         {FC::kIdChangeMvCode, Kind::Button, "Change MV code"},
@@ -145,14 +147,18 @@ const std::vector<Case>& Cases() {
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
       {"Attention!",
-       [](UiHost& h, CVorelDoc&, GraphOptions&) { return std::make_unique<CDialogWarningNewSL>(h); },
+       [](UiHost& h, CVorelDoc&, GraphOptions&) {
+         return std::make_unique<CDialogWarningNewSL>(h);
+       },
        {{CDialogWarningNewSL::kIdText, Kind::Static,
          "Attention!\nPart of series values will be lost: you set the series length less than "
          "the initial series lenght."},
         {kIdOk, Kind::Default, "Apply changes"},
         {kIdCancel, Kind::Button, "Cancel changes"}}},
       {"Covariance matrix",
-       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<CM>(h, d); },
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<CM>(h, d.pipeline, d.settings);
+       },
        {{CM::kIdWindowLength, Kind::Edit, "WINDOW LENGTH:\n(1< WL <Ser.Len.-1)"},
         {CM::kIdSvd, Kind::Radio, "<<SVD>>"},
         {CM::kIdToeplitz, Kind::Radio, "<<Toeplitz>>"},
@@ -161,7 +167,7 @@ const std::vector<Case>& Cases() {
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
       {QString::fromUtf8("Choice of eigenve\xD1\x81tors"),
-       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<EV>(h, d); },
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<EV>(h, d.pipeline); },
        {{EV::kIdNotUsed, Kind::ListExtended, "Not used:"},
         {EV::kIdMoveToUsed, Kind::Button, ">>>"},
         {EV::kIdMoveToNotUsed, Kind::Button, "<<<"},
@@ -171,7 +177,7 @@ const std::vector<Case>& Cases() {
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
       {"Reconstruction",
-       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<RC>(h, d); },
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<RC>(h, d.settings); },
        {{RC::kIdPrincipalComponents, Kind::Radio, "<<Principal components>>"},
         {RC::kIdProjection, Kind::Radio, "<<Projection>>"},
         {RC::kIdApplicability, Kind::Static, "Applicability of PC"},
@@ -198,14 +204,19 @@ const std::vector<Case>& Cases() {
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
       {"Cadzow method",
-       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<CZ>(h, d); },
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<CZ>(h, d.pipeline, d.settings, d.comparisonContext(),
+                                     d.compareDuringCadzow);
+       },
        {{CZ::kIdIterations, Kind::Edit, "Number of iterations:"},
         {CZ::kIdWindowLength, Kind::Edit, "Window length for iterations:"},
         {CZ::kIdCompare, Kind::Button, "Compare iterations with a given time series   OFF"},
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
       {"Comparison of reconstructed series ",
-       [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<CP>(h, d); },
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<CP>(h, d.comparisonContext());
+       },
        {{CP::kIdFromFile, Kind::Button, "From file"},
         {CP::kIdGenerate, Kind::Button, "Generate"},
         {kIdCancel, Kind::Button, "Cancel"}}},

@@ -185,12 +185,12 @@ void WholeAnalysisTest::wholeAnalysisThroughTheWidgetsEqualsTheBatchTool() {
   d.Expect("CDialogFileChoice", ChooseFirstColumn);
   p.Run(kCmdOpenData);
   p.ExpectQuiet("open data");
-  QCOMPARE(p.document->analysis.length(), 468);
+  QCOMPARE(p.document->pipeline.length(), 468);
 
   d.Expect("CDialogCovarianceMatrix", [](DialogFace& f) { Covariance(f, "24"); });
   p.Run(kCmdNextStep);
   p.ExpectQuiet("covariance");
-  QCOMPARE(p.document->analysis.windowLength(), 24);
+  QCOMPARE(p.document->pipeline.settings().windowLength, 24);
   p.Run(kCmdNextStep);  // the eigenvectors' page
   d.Expect("CDialogEVGrouping", ChooseFour);
   p.Run(kCmdNextStep);
@@ -239,13 +239,15 @@ void WholeAnalysisTest::wholeAnalysisThroughTheWidgetsEqualsTheBatchTool() {
                            "--cadzow-window", "30"});
   const nlohmann::json j = Batch(args, p.folder.path());
   QVERIFY(!j.is_null());
-  const SsaAnalysis& a = p.document->analysis;
+  const SsaPipeline& a = p.document->pipeline;
   QCOMPARE(j["eigenvalues"].size(), size_t{24});
-  for (int i = 1; i <= 24; ++i) QCOMPARE(j["eigenvalues"][i - 1].get<double>(), a.eigenvalues.value(i));
-  CompareSeries(j["reconstructed"], a.reconstructed, "reconstructed");
-  CompareSeries(j["residuals"], a.residuals, "residual");
-  CompareSeries(j["deviations"]["total"], a.cadzowDeviationValid, "deviation");
-  CompareSeries(j["deviations"]["missing"], a.cadzowDeviationMissing, "deviation at the gaps");
+  for (int i = 1; i <= 24; ++i) {
+    QCOMPARE(j["eigenvalues"][i - 1].get<double>(), a.eigenvalues().value(i));
+  }
+  CompareSeries(j["reconstructed"], a.reconstructed(), "reconstructed");
+  CompareSeries(j["residuals"], a.residuals(), "residual");
+  CompareSeries(j["deviations"]["total"], a.cadzowDeviationValid(), "deviation");
+  CompareSeries(j["deviations"]["missing"], a.cadzowDeviationMissing(), "deviation at the gaps");
 
   // The series saved with tab delimiters, and the page as a bitmap.
   const QString saved = QDir(p.folder.path()).filePath("co2-filled.txt");
@@ -280,7 +282,7 @@ void WholeAnalysisTest::wholeAnalysisThroughTheWidgetsEqualsTheBatchTool() {
   });
   p.Run(kCmdEditSourceSeries);
   p.ExpectQuiet("series editor");
-  QCOMPARE(p.document->analysis.series.value(5), 320.5);
+  QCOMPARE(p.document->pipeline.series().value(5), 320.5);
 
   d.Expect("CDialogCovarianceMatrix", [](DialogFace& f) { Covariance(f, "24"); });
   p.Run(kCmdNextStep);
@@ -305,8 +307,8 @@ void WholeAnalysisTest::wholeAnalysisThroughTheWidgetsEqualsTheBatchTool() {
   args.insert(args.end(), choices.begin(), choices.end());
   const nlohmann::json k = Batch(args, p.folder.path());
   QVERIFY(!k.is_null());
-  CompareSeries(k["reconstructed"], a.reconstructed, "reconstructed after the edit");
-  CompareSeries(k["residuals"], a.residuals, "residual after the edit");
+  CompareSeries(k["reconstructed"], a.reconstructed(), "reconstructed after the edit");
+  CompareSeries(k["residuals"], a.residuals(), "residual after the edit");
 }
 
 namespace {

@@ -1,13 +1,19 @@
 #include "document/dialogs/CDialogCadzow.h"
 
-#include "document/CVorelDoc.h"
-#include "document/dialogs/CDialogComparison.h"
 #include "engine/AbstractException.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 
-CDialogCadzow::CDialogCadzow(UiHost& host, CVorelDoc& doc)
-    : Dialog(host, "Cadzow method"), document(&doc) {
+CDialogCadzow::CDialogCadzow(UiHost& host, const SsaPipeline& analysis, AnalysisSettings& settings,
+                             CDialogComparison::Context comparison, bool& compareDuringCadzow)
+    : Dialog(host, "Cadzow method"),
+      iterations(settings.cadzowIterations),
+      windowLength(settings.cadzowWindowLength),
+      analysis_(analysis),
+      settings_(settings),
+      comparison_(comparison),
+      compareDuringCadzow_(compareDuringCadzow) {
   BindInteger(kIdIterations, iterations);
   BindInteger(kIdWindowLength, windowLength);
   BindStatic(kIdCompare, compareCaption);
@@ -18,23 +24,24 @@ void CDialogCadzow::OnButton(int id) {
 }
 
 void CDialogCadzow::OnCompareButton() {
-  CDialogComparison comparison(host(), *document);
+  CDialogComparison comparison(host(), comparison_);
   if (host().RunModal(comparison) == DialogResult::Ok) {
     compareCaption = kCaptionCompareOnAfterRun;
-    document->compareDuringCadzow = true;
+    compareDuringCadzow_ = true;
   } else {
     compareCaption = kCaptionCompareOffAfterRun;
-    document->compareDuringCadzow = false;
+    compareDuringCadzow_ = false;
   }
   controls().SetText(kIdCompare, compareCaption);
 }
 
 void CDialogCadzow::OnOK() {
   if (!UpdateData(true)) return;
-  SsaAnalysis& a = document->analysis;
   try {
-    a.SetCadzowWindowLength(windowLength);
-    a.SetCadzowIterations(iterations);
+    analysis_.CheckCadzowWindowLength(windowLength);
+    settings_.cadzowWindowLength = windowLength;
+    SsaPipeline::CheckCadzowIterations(iterations);
+    settings_.cadzowIterations = iterations;
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;

@@ -1,16 +1,13 @@
 #include "document/dialogs/CDialogComparison.h"
 
-#include "document/CVorelDoc.h"
-#include "document/dialogs/CDialogFileChoice.h"
 #include "document/dialogs/CDialogSeriesSimulation.h"
 #include "engine/AbstractException.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 
-inline constexpr const char* kMessageEmptySeries = "Attention!\nThere is an empty series selected.";
-
-CDialogComparison::CDialogComparison(UiHost& host, CVorelDoc& doc)
-    : Dialog(host, "Comparison of reconstructed series "), document(&doc) {}
+CDialogComparison::CDialogComparison(UiHost& host, Context context)
+    : Dialog(host, "Comparison of reconstructed series "), context_(context) {}
 
 void CDialogComparison::OnButton(int id) {
   if (id == kIdFromFile) {
@@ -21,76 +18,74 @@ void CDialogComparison::OnButton(int id) {
 }
 
 void CDialogComparison::OnFromFile() {
-  CVorelDoc& doc = *document;
-  const std::string keptPath = doc.dataFilePath;
-  const MaskedSeries keptSeries = doc.analysis.series;
-  const int N = doc.analysis.length();
-
-  CDialogFileChoice files(host(), doc);
-  files.mvCodeDisplay = QuotedMvCode(doc.mvCode);
-  files.format = doc.compareFormat;
-  if (!doc.compareFilePath.empty()) {
+  Context& c = context_;
+  CDialogFileChoice files(host(), c.files);
+  files.mvCodeDisplay = QuotedMvCode(c.files.mvCode);
+  files.format = c.compareFormat;
+  if (!c.compareFilePath.empty()) {
     // The table holds whatever file was read last: read the comparison file
     // again so that the names, the contents and the chosen column are its own.
     try {
-      files.ReadFile(doc.compareFilePath);
+      files.ReadFile(c.compareFilePath);
     } catch (const AbstractException& e) {
       host().MessageBox(e.message());
     }
   }
   for (;;) {
     if (host().RunModal(files) != DialogResult::Ok) break;
-    doc.compareFormat = files.format;
+    c.compareFormat = files.format;
     if (!files.columnChosen) continue;
-    if (doc.DataTable.rows() != N || files.chosen.length() != N) {
-      doc.comparisonFromFile = false;
-      host().MessageBox(kMessageLengthsDiffer);
+    try {
+      c.analysis.CheckComparisonLength(c.files.table.rows());
+      c.analysis.CheckComparisonLength(files.chosen.length());
+    } catch (const AbstractException& e) {
+      c.comparisonFromFile = false;
+      host().MessageBox(e.message());
       continue;
     }
-    doc.comparisonSeries = files.chosen;
-    doc.compareFilePath = files.filePath;
-    doc.compareFileName = LastPathComponent(files.filePath);
-    doc.comparisonFromFile = true;
+    c.comparisonSeries = files.chosen;
+    c.compareFilePath = files.filePath;
+    c.compareFileName = LastPathComponent(files.filePath);
+    c.comparisonFromFile = true;
     EndDialog(DialogResult::Ok);
     break;
   }
-  doc.analysis.series = keptSeries;
-  doc.dataFilePath = keptPath;
-  doc.Redraw();
+  host().RedrawAllViews();
 }
 
 void CDialogComparison::OnGenerate() {
-  CVorelDoc& doc = *document;
-  const int N = doc.analysis.length();
+  Context& c = context_;
+  const int N = c.analysis.length();
   CDialogSeriesSimulation simulation(host());
   simulation.SetCaptions("Comparison with the simulated series", "Ok");
   simulation.seriesLength = N;
-  if (doc.comparisonComponents.empty()) {
-    doc.comparisonComponents = CopyComponents(doc.sourceComponents);
+  if (c.comparisonComponents.empty()) {
+    c.comparisonComponents = CopyComponents(c.sourceComponents);
   }
-  simulation.components = CopyComponents(doc.comparisonComponents);
+  simulation.components = CopyComponents(c.comparisonComponents);
   for (;;) {
     if (host().RunModal(simulation) != DialogResult::Ok) return;
-    if (simulation.seriesLength != N) {
-      host().MessageBox(kMessageLengthsDiffer);
+    try {
+      c.analysis.CheckComparisonLength(simulation.seriesLength);
+    } catch (const AbstractException& e) {
+      host().MessageBox(e.message());
       continue;
     }
     // Noise is not kept: the reference is the deterministic part of the list.
-    doc.comparisonComponents.clear();
-    for (const auto& c : simulation.components) {
-      if (c->kind() == "cosine" || c->kind() == "const") {
-        doc.comparisonComponents.push_back(c->Clone());
+    c.comparisonComponents.clear();
+    for (const auto& component : simulation.components) {
+      if (component->kind() == "cosine" || component->kind() == "const") {
+        c.comparisonComponents.push_back(component->Clone());
       }
     }
     if (simulation.components.empty()) {
-      host().MessageBox(kMessageEmptySeries);
+      host().MessageBox(ExceptionEmptySimulation::kMessage);
       continue;
     }
     break;
   }
-  host().RunLongWork(
-      [&doc, N] { doc.comparisonSeries = SampleComponents(doc.comparisonComponents, N); });
-  doc.comparisonFromFile = false;
+  host().RunLongWork([&c, N] { c.comparisonSeries = SampleComponents(c.comparisonComponents, N); });
+  c.comparisonFromFile = false;
   EndDialog(DialogResult::Ok);
 }
 

@@ -1,13 +1,21 @@
 #include "document/dialogs/CDialogCovarianceMatrix.h"
 
-#include "document/CVorelDoc.h"
+#include <utility>
+
+#include "document/dialogs/DialogChoices.h"
 #include "engine/AbstractException.h"
 #include "engine/SsaPipeline.h"
 
 namespace vorel {
 
-CDialogCovarianceMatrix::CDialogCovarianceMatrix(UiHost& host, CVorelDoc& doc)
-    : Dialog(host, "Covariance matrix"), document(&doc) {
+CDialogCovarianceMatrix::CDialogCovarianceMatrix(UiHost& host, SsaPipeline& analysis,
+                                                 AnalysisSettings& settings)
+    : Dialog(host, "Covariance matrix"),
+      windowLength(settings.windowLength),
+      methodIndex(RadioIndexOf(settings.covarianceMethod)),
+      threshold(settings.threshold),
+      analysis_(analysis),
+      settings_(settings) {
   BindInteger(kIdWindowLength, windowLength);
   BindRadio(kIdSvd, methodIndex);
   BindInteger(kIdThreshold, threshold);
@@ -18,19 +26,20 @@ void CDialogCovarianceMatrix::OnOK() {
   // with what was typed, and nothing is computed from values the user did not
   // enter.
   if (!UpdateData(true)) return;
-  SsaPipeline pipeline(document->analysis);
-  pipeline.windowLength(windowLength)
-      .threshold(threshold)
-      .covarianceMethod(methodIndex == 1 ? kCovarianceToeplitz : kCovarianceSvd);
-  // The checks come first; the covariance and its decomposition can then fail
-  // only on values that are not finite. Either way the dialog stays open
-  // instead of moving on without a decomposition.
+  AnalysisSettings s = settings_;
+  s.SetWindowLength(windowLength);
+  s.threshold = threshold;
+  s.covarianceMethod = CovarianceMethodAt(methodIndex);
+  // The step checks everything before it computes and changes the analysis
+  // only when it has gone through; a refusal keeps the dialog open.
   try {
-    host().RunLongWork([&pipeline] { pipeline.setUp().computeCovariance(); });
+    host().RunLongWork([&] { analysis_.Decompose(s); });
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;
   }
+  s.eigentriples.clear();  // a new decomposition starts with nothing chosen
+  settings_ = std::move(s);
   EndDialog(DialogResult::Ok);
 }
 
@@ -40,28 +49,23 @@ void CDialogCovarianceMatrix::OnButton(int id) {
 
 void CDialogCovarianceMatrix::OnAdditionalInfo() {
   if (!UpdateData(true)) return;
-  SsaAnalysis& a = document->analysis;
-  const int previous = a.windowLength();
   try {
-    a.SetWindowLength(windowLength);
+    host().RunLongWork([&] { analysis_.ComputeThresholdCurves(windowLength); });
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;
   }
-  document->addInfoRequested = true;
-  document->addInfoWindowLength = windowLength;
-  host().RunLongWork([&a] {
-    a.BuildTrajectory();
-    a.ComputeThresholdCurves();
-  });
-  document->currentPage = PageAdditionalInfo;
-  // The previous length may no longer fit the series (an edit that shortened
-  // it could not set a new one); the entered length then stays.
+  additionalInfo = true;
+  additionalInfoWindowLength = windowLength;
+  // The window length stays and the Cadzow window length follows it; one that
+  // no longer fits the series (an edit that shortened it could not set a new
+  // one) gives way to the entered length.
   try {
-    a.SetWindowLength(previous);
+    analysis_.CheckWindowLength(settings_.windowLength);
+    settings_.SetWindowLength(settings_.windowLength);
   } catch (const AbstractException&) {
+    settings_.SetWindowLength(windowLength);
   }
-  a.BuildTrajectory();
   EndDialog(DialogResult::Ok);
   host().RedrawAllViews();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "document/dialogs/Dialog.h"
+#include "engine/AnalysisSettings.h"
 
 namespace vorel {
 
-class CVorelDoc;
+class SsaPipeline;
 
 // "Covariance matrix": window length, covariance method and threshold. OK runs
-// the analysis up to the eigen-decomposition; "Additional information"
-// computes the threshold curves for the entered window length.
+// the covariance step of the analysis; "Additional information" computes the
+// threshold curves for the entered window length. The fields start from the
+// settings, which take the entered values when the step has gone through.
 class CDialogCovarianceMatrix : public Dialog {
  public:
   static constexpr int kIdWindowLength = 1012;
@@ -17,13 +19,16 @@ class CDialogCovarianceMatrix : public Dialog {
   static constexpr int kIdThreshold = 1088;
   static constexpr int kIdAdditionalInfo = 1089;
 
-  CDialogCovarianceMatrix(UiHost& host, CVorelDoc& document);
+  CDialogCovarianceMatrix(UiHost& host, SsaPipeline& analysis, AnalysisSettings& settings);
   const char* className() const override { return "CDialogCovarianceMatrix"; }
 
-  CVorelDoc* document;
   int windowLength = 0;
   int methodIndex = 0;  // 0 "<<SVD>>", 1 "<<Toeplitz>>"
   int threshold = 0;
+  // Set when the dialog ended through "Additional information": the curves
+  // are those of this window length.
+  bool additionalInfo = false;
+  int additionalInfoWindowLength = 0;
 
  protected:
   void OnOK() override;
@@ -31,6 +36,9 @@ class CDialogCovarianceMatrix : public Dialog {
 
  private:
   void OnAdditionalInfo();
+
+  SsaPipeline& analysis_;
+  AnalysisSettings& settings_;
 };
 
 }  // namespace vorel

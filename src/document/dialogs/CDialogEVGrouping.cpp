@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "document/CVorelDoc.h"
 #include "engine/AbstractException.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 
-CDialogEVGrouping::CDialogEVGrouping(UiHost& host, CVorelDoc& doc)
-    : Dialog(host, "Choice of eigenve\xD1\x81tors"), document(&doc) {}
+CDialogEVGrouping::CDialogEVGrouping(UiHost& host, SsaPipeline& analysis)
+    : Dialog(host, "Choice of eigenve\xD1\x81tors"), analysis_(analysis) {}
 
 std::string CDialogEVGrouping::Line(int j, double eigenvalue, double sum) {
   char buffer[128];
@@ -77,7 +77,7 @@ void CDialogEVGrouping::OnOK() {
   std::vector<unsigned char> flags(static_cast<size_t>(eigenvalues.length()));
   for (int j = 1; j <= eigenvalues.length(); ++j) flags[j - 1] = eigenvalues.isValid(j) ? 1 : 0;
   try {
-    document->analysis.SelectEigentriples(flags);
+    analysis_.SelectEigentriples(flags);
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;

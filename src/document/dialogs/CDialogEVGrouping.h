@@ -8,11 +8,11 @@
 
 namespace vorel {
 
-class CVorelDoc;
+class SsaPipeline;
 
 // "Choice of eigenveсtors": the eigentriples in two lists, "Not used:" and
 // "Used:", moved between them one by one, in groups or all at once. Ok hands
-// the choice to the analysis.
+// the choice to the analysis, which keeps its choice when it refuses one.
 class CDialogEVGrouping : public Dialog {
  public:
   static constexpr int kIdNotUsed = 1028;
@@ -22,14 +22,15 @@ class CDialogEVGrouping : public Dialog {
   static constexpr int kIdAllUsed = 1071;        // "All >"
   static constexpr int kIdAllNotUsed = 1061;     // "All <"
 
-  CDialogEVGrouping(UiHost& host, CVorelDoc& document);
+  // Ok chooses in analysis; the caller fills the working copy (the
+  // analysis' eigenvalues with their choice).
+  CDialogEVGrouping(UiHost& host, SsaPipeline& analysis);
   const char* className() const override { return "CDialogEVGrouping"; }
 
   // The line of eigentriple j: "%3.d (%.3lf %s)" with j, its share of the sum
   // of all eigenvalues in percent, and "%".
   static std::string Line(int j, double eigenvalue, double sum);
 
-  CVorelDoc* document;
   // Working copy: value j is eigenvalue j, flag j says whether it is chosen.
   MaskedSeries eigenvalues;
 
@@ -46,6 +47,8 @@ class CDialogEVGrouping : public Dialog {
   // Sets (toUsed) or clears the flags of the eigentriples on the selected
   // lines of one list, the lines mapped as the list shows them.
   void MoveSelected(bool toUsed);
+
+  SsaPipeline& analysis_;
 };
 
 }  // namespace vorel

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "document/CVorelDoc.h"
 #include "document/DataFileReader.h"
 #include "document/dialogs/CDialogMVCode.h"
 #include "document/dialogs/CDialogSetDelimiter.h"
 #include "engine/AbstractException.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 
@@ -26,8 +26,8 @@ std::string LastPathComponent(const std::string& path) {
 
 std::string QuotedMvCode(const std::string& code) { return "\"" + code + "\""; }
 
-CDialogFileChoice::CDialogFileChoice(UiHost& host, CVorelDoc& doc)
-    : Dialog(host, "Load data from file"), document(&doc) {
+CDialogFileChoice::CDialogFileChoice(UiHost& host, Context context)
+    : Dialog(host, "Load data from file"), context_(context) {
   BindStatic(kIdFullPath, filePath);
   BindStatic(kIdShortName, shortName);
   BindStatic(kIdMvCode, mvCodeDisplay);
@@ -47,8 +47,7 @@ void CDialogFileChoice::ReadFile(const std::string& path) {
   names.clear();
   try {
     // A file of a million rows takes a while to read.
-    host().RunLongWork(
-        [&] { ReadDataFile(path, document->mvCode, format, document->DataTable, names); });
+    host().RunLongWork([&] { ReadDataFile(path, context_.mvCode, format, context_.table, names); });
   } catch (...) {
     Clear();
     throw;
@@ -60,7 +59,7 @@ void CDialogFileChoice::ReadFile(const std::string& path) {
 
 std::vector<std::string> CDialogFileChoice::ContentsLines(int column) const {
   std::vector<std::string> lines;
-  const MaskedMatrix& table = document->DataTable;
+  const MaskedMatrix& table = context_.table;
   if (column < 1 || column > table.cols()) return lines;
   // Room for the widest "%.3lf" of a double (309 digits before the point).
   char buffer[400];
@@ -129,15 +128,15 @@ void CDialogFileChoice::OnOpenFile() {
                      {"TXT files *.txt", "*.txt"},
                      {"DATA files *.dat", "*.dat"},
                      {"All Files *.*", "*.*"}};
-  const bool tookExamplesPath = document->examplesPathPending;
+  const bool tookExamplesPath = context_.examplesPathPending;
   if (tookExamplesPath) {
-    request.initialDirectory = host().ExamplesPath(document->registryProductName);
-    document->examplesPathPending = false;
+    request.initialDirectory = host().ExamplesPath(context_.registryProductName);
+    context_.examplesPathPending = false;
   }
   const std::optional<std::string> path = host().OpenFileDialog(request);
   if (!path) {
     columnChosen = false;
-    if (tookExamplesPath) document->examplesPathPending = true;
+    if (tookExamplesPath) context_.examplesPathPending = true;
     return;
   }
   try {
@@ -179,10 +178,10 @@ void CDialogFileChoice::OnDelimiters() {
 void CDialogFileChoice::OnChangeMvCode() {
   TakeSelection();
   CDialogMVCode codeDialog(host());
-  codeDialog.code = document->mvCode;
+  codeDialog.code = context_.mvCode;
   if (host().RunModal(codeDialog) != DialogResult::Ok) return;
-  document->mvCode = codeDialog.code;
-  mvCodeDisplay = QuotedMvCode(document->mvCode);
+  context_.mvCode = codeDialog.code;
+  mvCodeDisplay = QuotedMvCode(context_.mvCode);
   if (filePath.empty()) {
     UpdateData(false);
     return;
@@ -200,11 +199,13 @@ void CDialogFileChoice::OnOK() {
     // With no row selected the column shown last is taken.
     if (selectedName < 0 || selectedName >= static_cast<int>(names.size())) selectedName = 0;
     columnChosen = true;
-    chosen = document->DataTable.Column(selectedName + 1);
+    chosen = context_.table.Column(selectedName + 1);
     seriesName = names.empty() ? std::string() : names[static_cast<size_t>(selectedName)];
   }
-  if (chosen.length() < 3) {
-    host().MessageBox(kMessageTooShort);
+  try {
+    SsaPipeline::CheckSeriesLength(chosen.length());
+  } catch (const AbstractException& e) {
+    host().MessageBox(e.message());
     return;
   }
   EndDialog(DialogResult::Ok);

@@ -5,11 +5,11 @@
 
 #include "document/InputFormat.h"
 #include "document/dialogs/Dialog.h"
+#include "engine/Exceptions.h"
+#include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 
 namespace vorel {
-
-class CVorelDoc;
 
 // "Load data from file": the data file, its columns, the contents of one
 // column and the chosen column. It reads files into the document's DataTable
@@ -28,10 +28,17 @@ class CDialogFileChoice : public Dialog {
   static constexpr int kIdChangeMvCode = 1038;
 
   static constexpr const char* kMessageNoFile = "Attention!\nData file wasn't opened.";
-  static constexpr const char* kMessageTooShort =
-      "Attention!\nSource series length is too small (series length must be more than 2).";
+  static constexpr const char* kMessageTooShort = ExceptionSeriesTooShort::kMessage;
 
-  CDialogFileChoice(UiHost& host, CVorelDoc& document);
+  // What the dialog reads and writes of the document.
+  struct Context {
+    MaskedMatrix& table;                     // the document's DataTable
+    std::string& mvCode;                     // changed at once by "Change MV code"
+    bool& examplesPathPending;               // the next file dialog starts in the examples
+    const std::string& registryProductName;  // where the examples path is kept
+  };
+
+  CDialogFileChoice(UiHost& host, Context context);
   ~CDialogFileChoice() override;
   const char* className() const override { return "CDialogFileChoice"; }
 
@@ -43,7 +50,6 @@ class CDialogFileChoice : public Dialog {
   // The "(%d)  %.3lf" / "(%d)  MV" lines of column (1-based) of DataTable.
   std::vector<std::string> ContentsLines(int column) const;
 
-  CVorelDoc* document;
   std::string mvCodeDisplay;  // "\"%s\"" of the code
   std::string filePath;       // empty when no file is read
   std::string shortName;
@@ -74,6 +80,8 @@ class CDialogFileChoice : public Dialog {
   void Refresh();
   // The selected row of the names list, when there is one, becomes selectedName.
   void TakeSelection();
+
+  Context context_;
 };
 
 // The last non-empty component of a path split at '/' and '\'.

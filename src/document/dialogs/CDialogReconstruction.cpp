@@ -1,8 +1,9 @@
 #include "document/dialogs/CDialogReconstruction.h"
 
-#include "document/CVorelDoc.h"
 #include "document/dialogs/CDialogProjectionOptions.h"
-#include "engine/Exceptions.h"
+#include "document/dialogs/DialogChoices.h"
+#include "engine/AbstractException.h"
+#include "engine/SsaPipeline.h"
 
 namespace vorel {
 namespace {
@@ -11,8 +12,11 @@ const char* YesNo(bool value) { return value ? "YES" : "NO"; }
 
 }  // namespace
 
-CDialogReconstruction::CDialogReconstruction(UiHost& host, CVorelDoc& doc)
-    : Dialog(host, "Reconstruction"), document(&doc) {
+CDialogReconstruction::CDialogReconstruction(UiHost& host, AnalysisSettings& settings)
+    : Dialog(host, "Reconstruction"),
+      methodIndex(RadioIndexOf(settings.reconstructionMethod)),
+      validChoice(ChoiceIndexOf(settings.validEntriesMethod)),
+      settings_(settings) {
   BindRadio(kIdPrincipalComponents, methodIndex);
   BindStatic(kIdApplicability, applicabilityText);
 }
@@ -31,7 +35,7 @@ void CDialogReconstruction::OnMethodOptions() {
   UpdateData(true);
   CDialogProjectionOptions options(host());
   options.validChoice = validChoice;
-  options.priority = document->analysis.missingEntriesPriority;
+  options.priority = CodesOf(settings_.missingEntriesPriority);
   const SeriesApplicability& s = applicability;
   options.cnvBothSides = YesNo(s.cnvBothSides);
   options.cnvLeft = YesNo(s.cnvLeft);
@@ -44,7 +48,9 @@ void CDialogReconstruction::OnMethodOptions() {
   options.validEntriesCovered = YesNo(s.validEntriesCovered);
   options.missingEntriesCovered = YesNo(s.missingEntriesCovered);
   if (host().RunModal(options) == DialogResult::Ok) {
-    document->analysis.missingEntriesPriority = options.priority;
+    if (const auto priority = PriorityOfCodes(options.priority)) {
+      settings_.missingEntriesPriority = *priority;
+    }
     validChoice = options.validChoice;
     methodIndex = 1;
     UpdateData(false);
@@ -53,12 +59,15 @@ void CDialogReconstruction::OnMethodOptions() {
 
 void CDialogReconstruction::OnOK() {
   UpdateData(true);
-  if ((applicability.principalComponents || methodIndex == 1) && applicability.bothCovered) {
-    reconstructionMethod = methodIndex == 1 ? kProjection : kPrincipalComponents;
-    EndDialog(DialogResult::Ok);
+  const ReconstructionMethod method = ReconstructionMethodAt(methodIndex);
+  try {
+    SsaPipeline::CheckCombination(applicability, method);
+  } catch (const AbstractException& e) {
+    host().MessageBox(e.message());
     return;
   }
-  host().MessageBox(ExceptionImposibleToCombine::kMessage);
+  reconstructionMethod = method;
+  EndDialog(DialogResult::Ok);
 }
 
 }  // namespace vorel

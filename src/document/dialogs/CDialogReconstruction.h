@@ -3,15 +3,17 @@
 #include <string>
 
 #include "document/dialogs/Dialog.h"
+#include "engine/AnalysisSettings.h"
 #include "engine/MethodApplicability.h"
 
 namespace vorel {
 
-class CVorelDoc;
-
 // "Reconstruction": "<<Principal components>>" or "<<Projection>>", with the
 // applicability of the principal components shown and a refusal of a choice
-// that cannot be applied. "Method options" opens CDialogProjectionOptions.
+// that cannot be applied (the analysis' rule, SsaPipeline::CheckCombination).
+// "Method options" opens CDialogProjectionOptions, whose OK writes the
+// priority of the missing-entries methods into the settings at once. The
+// choices start from the settings.
 class CDialogReconstruction : public Dialog {
  public:
   static constexpr int kIdPrincipalComponents = 1009;  // first button of the method group
@@ -19,16 +21,15 @@ class CDialogReconstruction : public Dialog {
   static constexpr int kIdApplicability = 1082;
   static constexpr int kIdMethodOptions = 1084;
 
-  CDialogReconstruction(UiHost& host, CVorelDoc& document);
+  CDialogReconstruction(UiHost& host, AnalysisSettings& settings);
   const char* className() const override { return "CDialogReconstruction"; }
 
-  CVorelDoc* document;
   int methodIndex = 0;  // 0 principal components, 1 projection
   SeriesApplicability applicability;
   int validChoice = 0;  // 0 CNV, 1 PI projector
   std::string applicabilityText = "Applicability of PC";
   // The accepted method, set by an accepted OK.
-  int reconstructionMethod = 0;
+  ReconstructionMethod reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
 
   void OnActivate(bool active) override;
 
@@ -38,6 +39,8 @@ class CDialogReconstruction : public Dialog {
 
  private:
   void OnMethodOptions();
+
+  AnalysisSettings& settings_;
 };
 
 }  // namespace vorel

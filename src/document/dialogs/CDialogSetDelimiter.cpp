@@ -1,5 +1,7 @@
 #include "document/dialogs/CDialogSetDelimiter.h"
 
+#include "document/dialogs/DialogChoices.h"
+
 namespace vorel {
 
 CDialogSetDelimiter::CDialogSetDelimiter(UiHost& host)
@@ -12,7 +14,7 @@ CDialogSetDelimiter::CDialogSetDelimiter(UiHost& host)
 }
 
 void CDialogSetDelimiter::SetFormat(const InputFormat& f) {
-  decimalIndex = f.decimal == kDecimalComma ? 1 : 0;
+  decimalIndex = DecimalIndexOf(f.decimal);
   delimSpace = f.delimSpace;
   delimTab = f.delimTab;
   delimSemicolon = f.delimSemicolon;
@@ -21,7 +23,7 @@ void CDialogSetDelimiter::SetFormat(const InputFormat& f) {
 
 InputFormat CDialogSetDelimiter::format() const {
   InputFormat f;
-  f.decimal = decimalIndex == 1 ? kDecimalComma : kDecimalPoint;
+  f.decimal = DecimalAt(decimalIndex);
   f.delimSpace = delimSpace;
   f.delimTab = delimTab;
   f.delimSemicolon = delimSemicolon;

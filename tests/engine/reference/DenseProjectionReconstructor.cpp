@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/Exceptions.h"
-#include "engine/SsaAnalysis.h"
 
 namespace vorel::reference {
 

@@ -5,7 +5,7 @@
 
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
-#include "engine/Reconstructor.h"
+#include "engine/reference/DenseReference.h"
 
 namespace vorel::reference {
 

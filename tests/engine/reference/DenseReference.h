@@ -15,6 +15,20 @@
 
 namespace vorel::reference {
 
+// The method codes as the first engine numbered them; the reference keeps its
+// own, so that it checks the engine's mapping of them too.
+enum Code : int {
+  kPrincipalComponents = 0,
+  kProjection = 1,
+  kPiProjector = 10,
+  kCnv = 11,
+  kSimultaneous = 12,
+  kLeftSequential = 13,
+  kRightSequential = 14,
+  kBothSidesToMiddle = 15,
+  kBothSidesAveraging = 16,
+};
+
 // The L x K Hankel matrix of series (K = N - L + 1), missing elements 0 and
 // flagged, with the column counts.
 MaskedMatrix Trajectory(const MaskedSeries& series, int L);

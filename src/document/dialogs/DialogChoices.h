@@ -1,0 +1,29 @@
+#pragma once
+// The one place that maps the dialogs' radio and list indices to what they
+// choose: the covariance method ("<<SVD>>" 0, "<<Toeplitz>>" 1), the
+// reconstruction method ("<<Principal components>>" 0, "<<Projection>>" 1),
+// the method tried first for the present entries (CNV 0, PI projector 1), the
+// decimal separator (point 0, comma 1) and the output delimiter (space 0,
+// tab 1). The numbers of the methods themselves are mapped in
+// engine/AnalysisSettings.h.
+
+#include "engine/AnalysisSettings.h"
+
+namespace vorel {
+
+int RadioIndexOf(CovarianceMethod method);
+CovarianceMethod CovarianceMethodAt(int radioIndex);
+
+int RadioIndexOf(ReconstructionMethod method);
+ReconstructionMethod ReconstructionMethodAt(int radioIndex);
+
+int ChoiceIndexOf(ValidEntriesMethod method);
+ValidEntriesMethod ValidEntriesMethodAt(int choiceIndex);
+
+// The option codes of InputFormat.h (50 point, 51 comma; 40 space, 41 tab).
+int DecimalIndexOf(int decimalCode);
+int DecimalAt(int radioIndex);
+int DelimiterIndexOf(int delimiterCode);
+int DelimiterAt(int radioIndex);
+
+}  // namespace vorel

@@ -1,0 +1,116 @@
+#pragma once
+// The settings of an analysis as one value, with typed method codes, and the
+// one mapping of those codes to the numbers and the names that the program's
+// dialogs, command line and JSON use (the radio indices of the dialogs are
+// mapped in the document layer, in document/dialogs/DialogChoices.h).
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vorel {
+
+// How the lag-covariance matrix is built.
+enum class CovarianceMethod { kSvd, kToeplitz };
+// How the series is rebuilt from the chosen eigentriples.
+enum class ReconstructionMethod { kPrincipalComponents, kProjection };
+// The method tried first for the present entries of a missing-data group.
+enum class ValidEntriesMethod { kCnv, kPiProjector };
+// The methods for the missing entries of a missing-data group.
+enum class MissingEntriesMethod {
+  kSimultaneous,
+  kLeftSequential,
+  kRightSequential,
+  kBothSidesToMiddle,
+  kBothSidesAveraging,
+};
+// The five missing-entries methods in the order they are tried.
+using MissingEntriesPriority = std::array<MissingEntriesMethod, 5>;
+
+inline constexpr MissingEntriesPriority kDefaultMissingEntriesPriority{
+    MissingEntriesMethod::kSimultaneous, MissingEntriesMethod::kLeftSequential,
+    MissingEntriesMethod::kRightSequential, MissingEntriesMethod::kBothSidesToMiddle,
+    MissingEntriesMethod::kBothSidesAveraging};
+
+// Everything an analysis is computed with, grouped by the step that reads it;
+// each step of SsaPipeline takes the settings and reads its own group only.
+// A new analysis adds its options as a new group (or new fields of the group
+// of its step) with defaults that keep today's results.
+struct AnalysisSettings {
+  // The covariance step (SsaPipeline::Decompose).
+  int windowLength = 10;
+  int threshold = 0;
+  CovarianceMethod covarianceMethod = CovarianceMethod::kSvd;
+
+  // The choice of eigentriples (SsaPipeline::SelectEigentriples): one flag
+  // per eigentriple, eigentriple i at index i - 1, non-zero when chosen;
+  // entries beyond the vector's end are not chosen.
+  std::vector<unsigned char> eigentriples;
+
+  // The reconstruction (SsaPipeline::Reconstruct), also used by every
+  // Cadzow iteration.
+  ReconstructionMethod reconstructionMethod = ReconstructionMethod::kProjection;
+  ValidEntriesMethod validEntriesMethod = ValidEntriesMethod::kCnv;
+  MissingEntriesPriority missingEntriesPriority = kDefaultMissingEntriesPriority;
+
+  // The Cadzow iterations (SsaPipeline::RunCadzowIterations).
+  int cadzowWindowLength = 10;
+  int cadzowIterations = 10;
+
+  // Sets the window length; the Cadzow window length follows it.
+  void SetWindowLength(int L) {
+    windowLength = L;
+    cadzowWindowLength = L;
+  }
+  // Chooses eigentriples first..last (1-based, inclusive) besides those chosen.
+  void ChooseEigentriples(int first, int last);
+
+  bool operator==(const AnalysisSettings&) const = default;
+};
+
+// --- the one mapping of the codes -------------------------------------------
+
+// A method with its number (as the design documents and the dialogs count the
+// codes) and its name (on the command line, in the JSON and in Python).
+template <class Method>
+struct MethodCode {
+  Method method;
+  int code;
+  std::string_view name;
+};
+
+// Every method of one kind, in the order of its enumeration:
+// covariance 2 "svd", 3 "toeplitz"; reconstruction 0 "pc", 1 "projection";
+// present entries 11 "cnv", 10 "pi"; missing entries 12 "simultaneous",
+// 13 "left", 14 "right", 15 "both-middle", 16 "both-average".
+template <class Method>
+std::span<const MethodCode<Method>> MethodCodes();
+template <>
+std::span<const MethodCode<CovarianceMethod>> MethodCodes();
+template <>
+std::span<const MethodCode<ReconstructionMethod>> MethodCodes();
+template <>
+std::span<const MethodCode<ValidEntriesMethod>> MethodCodes();
+template <>
+std::span<const MethodCode<MissingEntriesMethod>> MethodCodes();
+
+// The number of a method, and the method of a number (nothing for a number
+// of no method of that kind).
+template <class Method>
+int CodeOf(Method method);
+template <class Method>
+std::optional<Method> MethodOfCode(int code);
+// The name of a method, and the method of a name (exact spelling).
+template <class Method>
+std::string_view NameOf(Method method);
+template <class Method>
+std::optional<Method> MethodOfName(std::string_view name);
+
+// The priority as its five numbers, and back (nothing unless every number
+// names a missing-entries method).
+std::array<int, 5> CodesOf(const MissingEntriesPriority& priority);
+std::optional<MissingEntriesPriority> PriorityOfCodes(const std::array<int, 5>& codes);
+
+}  // namespace vorel
