@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "document/OptionLists.h"
 #include "document/dialogs/DataExchange.h"
 
 namespace vorel {
@@ -157,63 +158,19 @@ void CheckMissingValueCode(const std::string& code) {
 }  // namespace
 
 EigentripleRanges ParseEigentripleList(const std::string& text) {
-  EigentripleRanges ranges;
-  const auto bad = [&text](const std::string& why) {
-    return BatchUsageError("--eigentriples: '" + text + "': " + why);
-  };
-  for (const std::string& item : Split(text, ',')) {
-    if (item.empty()) throw bad("empty entry");
-    const auto dash = item.find('-', 1);
-    int from = 0, to = 0;
-    if (dash == std::string::npos) {
-      const auto v = ToInt(item);
-      if (!v) throw bad("'" + item + "' is not a number or a range");
-      from = to = *v;
-    } else {
-      const auto a = ToInt(item.substr(0, dash));
-      const auto b = ToInt(item.substr(dash + 1));
-      if (!a || !b) throw bad("'" + item + "' is not a number or a range");
-      from = *a;
-      to = *b;
-      if (from > to) throw bad("the range '" + item + "' is reversed");
-    }
-    if (from < 1) throw bad("eigentriples are numbered from 1");
-    ranges.emplace_back(from, to);
+  try {
+    return ReadEigentripleList(text);
+  } catch (const OptionListError& e) {
+    throw BatchUsageError("--eigentriples: '" + text + "': " + e.what());
   }
-  // Kept as ranges, never expanded: the window length bounds them later, and
-  // a list costs what its text costs however long its ranges are.
-  std::sort(ranges.begin(), ranges.end());
-  EigentripleRanges merged;
-  for (const auto& [from, to] : ranges) {
-    if (!merged.empty() && static_cast<long long>(from) <= merged.back().second + 1LL) {
-      merged.back().second = std::max(merged.back().second, to);
-    } else {
-      merged.emplace_back(from, to);
-    }
-  }
-  return merged;
 }
 
 MissingEntriesPriority ParsePriorityList(const std::string& text) {
-  const std::vector<std::string> items = Split(text, ',');
-  const auto bad = [&text](const std::string& why) {
-    return BatchUsageError("--priority: '" + text + "': " + why);
-  };
-  if (items.size() != 5) throw bad("five methods are needed");
-  MissingEntriesPriority priority{};
-  for (size_t k = 0; k < 5; ++k) {
-    const std::string& item = items[k];
-    std::optional<MissingEntriesMethod> m = MethodOfName<MissingEntriesMethod>(item);
-    if (!m) {
-      if (const auto code = ToInt(item)) m = MethodOfCode<MissingEntriesMethod>(*code);
-    }
-    if (!m) throw bad("'" + item + "' is not a method");
-    priority[k] = *m;
+  try {
+    return ReadPriorityList(Split(text, ','));
+  } catch (const OptionListError& e) {
+    throw BatchUsageError("--priority: '" + text + "': " + e.what());
   }
-  std::array<int, 5> sorted = CodesOf(priority);
-  std::sort(sorted.begin(), sorted.end());
-  if (sorted != std::array<int, 5>{12, 13, 14, 15, 16}) throw bad("each method must appear once");
-  return priority;
 }
 
 ComponentList ParseSimulationList(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/InputFormat.h"
+#include "document/OptionLists.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/SimulationComponent.h"
 
@@ -31,10 +32,6 @@ extern const char* const kBothOnStandardOutput;
 // The name that stands for the standard input as DATAFILE or --compare FILE,
 // and for the standard output as --output or --json FILE.
 inline constexpr const char* kStandardStream = "-";
-
-// Eigentriples as inclusive ranges FROM..TO (1-based), increasing, neither
-// overlapping nor adjoining.
-using EigentripleRanges = std::vector<std::pair<int, int>>;
 
 struct BatchOptions {
   bool help = false;

@@ -19,6 +19,7 @@
 #include "document/SeriesExport.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/Exceptions.h"
+#include "engine/FiniteResults.h"
 #include "engine/MethodApplicability.h"
 #include "engine/ProgressSink.h"
 #include "engine/RandomGenerators.h"
@@ -41,9 +42,6 @@ class BatchRefusal : public AbstractException {
 constexpr const char* kSimulationNotFinite =
     "Attention!\nThe simulated series holds values beyond the range of numbers (a component is "
     "too large).\nEnter other parameters, please.";
-constexpr const char* kResultsNotFinite =
-    "Attention!\nThe analysis gave values beyond the range of numbers (the values of the series "
-    "are too large).";
 constexpr const char* kStandardOutputFailed = "Attention!\nThe standard output cannot be written.";
 
 // The line numbers of a notice: "line 4" or "lines 4, 7, 9, ..." (the dots when
@@ -195,7 +193,6 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   const int L = s.windowLength;
   s.threshold = o.threshold;
   s.covarianceMethod = o.covarianceMethod;
-  for (const auto& [from, to] : o.eigentriples) s.ChooseEigentriples(from, to);
   s.reconstructionMethod = o.reconstructionMethod;
   s.validEntriesMethod = o.validEntriesMethod;
   s.missingEntriesPriority = o.priority;
@@ -205,8 +202,13 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   // The covariance step, the choice of eigentriples and the reconstruction,
   // with the checks of their dialogs; the eigentriples asked for must exist at
   // this window length, which is told (as a fault of the command line) before
-  // the covariance is computed.
+  // the covariance is computed, and before their flags are made (a range may
+  // run to the largest int), after the checks of the series and the window
+  // length that come first.
   try {
+    a.CheckPresentValues();
+    a.CheckWindowLength(L);
+    s.eigentriples = EigentripleFlags(o.eigentriples, L);
     a.Run(s);
   } catch (const ExceptionEigentripleOutOfRange& e) {
     throw BatchUsageError("--eigentriples: eigentriple " + std::to_string(e.eigentriple()) +
@@ -251,19 +253,8 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   // series whose squares overflow: they are beyond the largest double by
   // nature, the rest of the analysis is that of the series at scale 1, and the
   // JSON writes them as null (said on the standard error).
-  const auto finite = [](const MaskedSeries& s, bool presentOnly) {
-    for (int t = 1; t <= s.length(); ++t) {
-      if ((!presentOnly || s.isValid(t)) && !std::isfinite(s.value(t))) return false;
-    }
-    return true;
-  };
-  if (!finite(a.series(), true) || !finite(a.reconstructed(), false) ||
-      !finite(a.residuals(), true) || !finite(shares, false) ||
-      (comparison &&
-       (!finite(a.cadzowDeviationValid(), false) || !finite(a.cadzowDeviationMissing(), false)))) {
-    throw BatchRefusal(kResultsNotFinite);
-  }
-  if ((o.jsonFile || o.jsonToStandardOutput) && !finite(eigenvalues, false)) {
+  CheckFiniteResults(a, comparison.has_value());
+  if ((o.jsonFile || o.jsonToStandardOutput) && !eigenvalues.values().allFinite()) {
     err << "vorel-batch: note: eigenvalues beyond the largest double (the squares of the "
            "series overflow) are written as null in the JSON.\n";
   }

@@ -493,6 +493,23 @@ TEST_F(BatchTest, LongEigentripleRangesAreCheckedWithoutExpandingThem) {
                           "--json", Path("e.json")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(json::parse(Read(Path("e.json")))["selected"], json({1, 2, 3, 5}));
+
+  // One range up to the largest int, and one entry far beyond L after one
+  // within it, in 100 MB: the flags are never made for them.
+  for (const auto& [list, first] : std::vector<std::pair<std::string, std::string>>{
+           {"1-2147483647", "51"}, {"3,2000000000", "2000000000"}}) {
+    const std::string limited = LimitsPrefix(10, 100000) + "'" + VOREL_BATCH_EXE +
+                                "' --simulate const:1 --eigentriples " + list +
+                                " > /dev/null 2> '" + err + "'";
+    const int status = std::system(limited.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << list;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << list << Read(err);
+    EXPECT_EQ(Read(err).rfind("vorel-batch: --eigentriples: eigentriple " + first +
+                                  " is outside 1..50 (the window length)\n",
+                              0),
+              0u)
+        << Read(err);
+  }
 }
 
 // Series and results beyond the range of doubles are refused with a message
