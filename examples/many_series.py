@@ -72,8 +72,9 @@ def _batches(items, size):
 class ProgressBar:
     """A text progress bar on a stream: [#####.....] done/total series."""
 
-    def __init__(self, total, stream=sys.stderr, width=40):
-        self.total, self.stream, self.width = total, stream, width
+    def __init__(self, total, stream=None, width=40):
+        self.total, self.width = total, width
+        self.stream = sys.stderr if stream is None else stream
         self.done = self.refused = 0
         self._draw()
 
@@ -237,7 +238,7 @@ def main(argv=None, client=None):
         else:
             import pandas as pd
 
-            frame = pd.read_csv(source, index_col=args.index_col)
+            frame = pd.read_csv(source, index_col=args.index_col, float_precision="round_trip")
             result, refused = fill_frame(client, frame, batch_size=args.batch,
                                          progress=not args.quiet, **settings)
             result.to_csv(args.output, float_format="%.17g")

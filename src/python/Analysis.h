@@ -28,8 +28,10 @@ namespace py = pybind11;
 class Analysis {
  public:
   // An analysis of series with these options; nothing is computed.
+  // ExceptionSeriesTooShort for fewer than 3 values, as a loaded series.
   Analysis(MaskedSeries series, Options options)
-      : pipeline_(std::move(series)), options_(std::move(options)) {}
+      : pipeline_((SsaPipeline::CheckSeriesLength(series.length()), std::move(series))),
+        options_(std::move(options)) {}
 
   // --- steps (each releases the GIL and holds the analysis' lock) --------------
   // The covariance step with the window length, threshold and covariance

@@ -59,11 +59,11 @@ EigentripleRanges EigentriplesKeyword(py::handle value) {
   try {
     if (value.is_none()) return {};
     if (py::isinstance<py::str>(value)) return ReadEigentripleList(value.cast<std::string>());
-    if (PyIndex_Check(value.ptr()) && !py::isinstance<py::bool_>(value)) {
-      const int e = IntegerKeyword(value, "eigentriples");
-      return MergeEigentripleRanges({{e, e}});
-    }
     if (!py::isinstance<py::iterable>(value)) {
+      if (PyIndex_Check(value.ptr()) && !py::isinstance<py::bool_>(value)) {
+        const int e = IntegerKeyword(value, "eigentriples");
+        return MergeEigentripleRanges({{e, e}});
+      }
       throw py::type_error("eigentriples must be an int, an iterable of ints or a text as '1-3,5', "
                            "not " +
                            TypeName(value));
