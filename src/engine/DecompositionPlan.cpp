@@ -141,6 +141,11 @@ std::optional<std::string> DecompositionPlan::AlternativeThatFits(int N, int L,
     complete.keptComplete = true;
     if (!inputs.keptComplete && fits(complete)) ways.push_back("with threshold 0");
   }
+  if (ways.empty() && inputs.reconstruction == ReconstructionMethod::kProjection) {
+    Inputs pc = inputs;
+    pc.reconstruction = ReconstructionMethod::kPrincipalComponents;
+    if (fits(pc)) ways.push_back("with the <<Principal components>> reconstruction");
+  }
   if (ways.empty() && inputs.computedSetting != AnalysisSettings::kComputedByDefault) {
     Inputs leading = inputs;
     leading.computedSetting = AnalysisSettings::kComputedByDefault;

@@ -62,7 +62,8 @@ class DecompositionPlan {
                                   std::uint64_t available);
   // When window length L does not fit with inputs but does with another
   // method or threshold, the words saying which ("with the <<Toeplitz>>
-  // method", "with threshold 0", "with the leading eigentriples only");
+  // method", "with threshold 0", "with the <<Principal components>>
+  // reconstruction", "with the leading eigentriples only");
   // nothing otherwise.
   static std::optional<std::string> AlternativeThatFits(int N, int L, const Inputs& inputs,
                                                         int iterations, std::uint64_t available);
