@@ -9,6 +9,7 @@
 #include "engine/AbstractException.h"
 #include "engine/CovarianceBuilder.h"
 #include "engine/EigenStep.h"
+#include "engine/LeadingEigenStep.h"
 #include "engine/Exceptions.h"
 #include "engine/MemoryBudget.h"
 #include "engine/ProjectionReconstructor.h"
@@ -235,7 +236,11 @@ namespace {
 // Runs the solver for k between begin/show and hide of progress (when given).
 RoadEigentriples::Eigentriples ComputeWithProgress(const RoadEigentriples::Source& source, int k,
                                                    ProgressSink* progress) {
-  if (progress == nullptr) return RoadEigentriples::Compute(source, k);
+  // Progress where the iterative solver runs (the full decomposition is one call).
+  const int L = source.trajectory.rows();
+  const bool iterates = k < L && L >= 3 &&
+                        (source.covariance == nullptr || LeadingEigenStep::IterativePays(L, k));
+  if (progress == nullptr || !iterates) return RoadEigentriples::Compute(source, k);
   progress->begin(0, RoadEigentriples::ExpectedProducts(source.trajectory.rows(), k));
   progress->show();
   try {
