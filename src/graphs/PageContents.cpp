@@ -45,7 +45,9 @@ std::string ComparedLine(const CVorelDoc& d) {
 // "k of L computed; shares relative to the trace" when only the leading k of
 // the L eigentriples were computed; empty when all were.
 std::string ComputedLine(const PageResults& a) {
-  if (a.eigenvalues == nullptr || a.computed >= a.windowLength) return std::string();
+  if (a.eigenvalues == nullptr || a.computed <= 0 || a.computed >= a.windowLength) {
+    return std::string();
+  }
   return Format("%d of %d computed", a.computed, a.windowLength) +
          (a.sharesOfTrace ? "; shares relative to the trace" : "");
 }
@@ -189,9 +191,8 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
         c.scrollBarX = width - PageContents::kScrollBarWidth;
         c.width = width - PageContents::kScrollBarWidth;
         // The eigenvectors computed (all L, or the leading k).
-        c.scrollMax = (a.eigenvalues != nullptr && a.computed < a.windowLength ? a.computed
-                                                                                : a.windowLength) -
-                      1;
+        const bool leadingOnly = a.computed > 0 && a.computed < a.windowLength;
+        c.scrollMax = (leadingOnly ? a.computed : a.windowLength) - 1;
         c.scrollPosition = d.firstEigenvector;
       }
       break;

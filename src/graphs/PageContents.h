@@ -32,7 +32,7 @@ struct PageResults {
   CovarianceMethod covarianceMethod = CovarianceMethod::kSvd;
   ReconstructionMethod reconstructionMethod = ReconstructionMethod::kProjection;
   // The eigentriples computed (k of windowLength) and whether their shares
-  // are of the trace (only the leading ones computed).
+  // are of the trace (only the leading ones computed); 0: all of them.
   int computed = 0;
   bool sharesOfTrace = false;
 
