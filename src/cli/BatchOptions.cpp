@@ -36,6 +36,10 @@ const char* const kBatchUsage =
     "  --threshold T              missing components a kept lagged vector may have (default 0)\n"
     "  --covariance svd|toeplitz  covariance method (default svd)\n"
     "  --eigentriples LIST        eigentriples of the signal, e.g. 1-3,5 (default 1)\n"
+    "  --eigentriples-computed all|K\n"
+    "                             eigentriples the covariance step computes: all (the full\n"
+    "                             decomposition) or the leading K (default: all up to L = 1000,\n"
+    "                             else the leading 50; more when --eigentriples reaches beyond)\n"
     "  --method pc|projection     reconstruction method (default projection)\n"
     "  --valid cnv|pi             method tried first for present entries (default cnv)\n"
     "  --priority LIST            order of the methods for missing entries: five codes 12..16\n"
@@ -250,6 +254,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   auto* thresholdOpt = app.add_option("--threshold", threshold);
   auto* covarianceOpt = app.add_option("--covariance", covariance);
   auto* eigentriplesOpt = app.add_option("--eigentriples", eigentriples);
+  std::string computed;
+  auto* computedOpt = app.add_option("--eigentriples-computed", computed);
   auto* methodOpt = app.add_option("--method", method);
   auto* validOpt = app.add_option("--valid", valid);
   auto* priorityOpt = app.add_option("--priority", priority);
@@ -310,6 +316,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     o.covarianceMethod = ChooseMethod<CovarianceMethod>("--covariance", covariance);
   }
   if (*eigentriplesOpt) o.eigentriples = ParseEigentripleList(eigentriples);
+  if (*computedOpt) o.eigentriplesComputed = ParseEigentriplesComputed(computed);
   if (*methodOpt) o.reconstructionMethod = ChooseMethod<ReconstructionMethod>("--method", method);
   if (*validOpt) o.validEntriesMethod = ChooseMethod<ValidEntriesMethod>("--valid", valid);
   if (*priorityOpt) o.priority = ParsePriorityList(priority);

@@ -123,12 +123,14 @@ class ExceptionStepNotRun : public AbstractException {
 // take; raised before anything of that size is allocated.
 class ExceptionNotEnoughMemory : public AbstractException {
  public:
-  ExceptionNotEnoughMemory(int N, int L, int iterations)
+  // advice: lines that follow the first (the largest window length that fits,
+  // another method that would allow this one), each starting with '\n'.
+  ExceptionNotEnoughMemory(int N, int L, int iterations, const std::string& advice = {})
       : AbstractException("Attention!\nNot enough memory for this analysis (series length " +
                           std::to_string(N) + ", window length " + std::to_string(L) +
                           (iterations > 0 ? ", " + std::to_string(iterations) + " iterations"
                                           : std::string()) +
-                          ").") {}
+                          ")." + advice) {}
 };
 
 }  // namespace vorel

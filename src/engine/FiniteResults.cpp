@@ -15,11 +15,19 @@ bool Finite(const MaskedSeries& s, bool presentOnly) {
   return true;
 }
 
+// The present residuals point by point (a long series need not hold them).
+bool ResidualsFinite(const MaskedSeries& x, const MaskedSeries& r) {
+  for (int t = 1; t <= x.length(); ++t) {
+    if (x.isValid(t) && !std::isfinite(x.value(t) - r.value(t))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void CheckFiniteResults(const SsaPipeline& a, bool deviations) {
   if (!Finite(a.series(), true) || !Finite(a.reconstructed(), false) ||
-      !Finite(a.residuals(), true) || !Finite(a.shares(), false) ||
+      !ResidualsFinite(a.series(), a.reconstructed()) || !Finite(a.shares(), false) ||
       (deviations &&
        (!Finite(a.cadzowDeviationValid(), false) || !Finite(a.cadzowDeviationMissing(), false)))) {
     throw ExceptionResultsNotFinite();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "document/UiHostProgress.h"
 #include "document/dialogs/DialogChoices.h"
 #include "engine/AbstractException.h"
 #include "engine/SsaPipeline.h"
@@ -33,7 +34,10 @@ void CDialogCovarianceMatrix::OnOK() {
   // The step checks everything before it computes and changes the analysis
   // only when it has gone through; a refusal keeps the dialog open.
   try {
-    host().RunLongWork([&] { analysis_.Decompose(s); });
+    // The leading eigentriples of a long window report each product of the
+    // iterative solver on the progress bar.
+    UiHostProgress progress(host());
+    host().RunLongWork([&] { analysis_.Decompose(s, progress); });
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;

@@ -1,6 +1,8 @@
 #include "document/dialogs/CDialogEVGrouping.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/AbstractException.h"
 #include "engine/SsaPipeline.h"
@@ -18,17 +20,64 @@ std::string CDialogEVGrouping::Line(int j, double eigenvalue, double sum) {
   return buffer;
 }
 
+std::string CDialogEVGrouping::ShareLine(int j, double share) {
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "%3.d (%.3lf %s)", j, share, "%");
+  return buffer;
+}
+
+std::string CDialogEVGrouping::ComputedNote(int k, int L, bool sharesOfTrace) {
+  if (k >= L) return std::string();
+  return std::to_string(k) + " of " + std::to_string(L) + " eigentriples computed" +
+         (sharesOfTrace ? "; shares relative to the trace" : "");
+}
+
 void CDialogEVGrouping::FillLists() {
-  const int L = eigenvalues.length();
+  const int k = eigenvalues.length();
+  // The shares are the analysis' own (they stay finite where the eigenvalues
+  // are beyond the largest double); a working copy that is not the
+  // analysis' (no decomposition) takes them from its values.
+  const MaskedSeries* shares = nullptr;
+  int L = k;
+  bool ofTrace = false;
+  if (analysis_.hasDecomposition() && analysis_.computedCount() == k) {
+    shares = &analysis_.shares();
+    L = analysis_.windowLength();
+    ofTrace = analysis_.sharesRelativeToTrace();
+  }
   double sum = 0.0;
-  for (int j = 1; j <= L; ++j) sum += eigenvalues.value(j);
+  for (int j = 1; j <= k; ++j) sum += eigenvalues.value(j);
   std::vector<std::string> notUsed;
   std::vector<std::string> used;
-  for (int j = 1; j <= L; ++j) {
-    (eigenvalues.isValid(j) ? used : notUsed).push_back(Line(j, eigenvalues.value(j), sum));
+  for (int j = 1; j <= k; ++j) {
+    const std::string line = shares != nullptr ? ShareLine(j, shares->value(j))
+                                               : Line(j, eigenvalues.value(j), sum);
+    (eigenvalues.isValid(j) ? used : notUsed).push_back(line);
   }
   controls().SetLines(kIdNotUsed, notUsed);
   controls().SetLines(kIdUsed, used);
+  controls().SetText(kIdComputed, ComputedNote(k, L, ofTrace));
+  controls().SetEnabled(kIdComputeMore, k < L);
+}
+
+void CDialogEVGrouping::ComputeMore() {
+  if (!analysis_.hasDecomposition()) return;
+  const int k = analysis_.computedCount();
+  const int L = analysis_.windowLength();
+  if (k >= L) return;
+  try {
+    host().RunLongWork([&] { analysis_.ComputeEigentriples(std::min(L, 2 * k)); });
+  } catch (const AbstractException& e) {
+    host().MessageBox(e.message());
+    return;
+  }
+  MaskedSeries grown = analysis_.eigenvalues();
+  grown.SetAllValid(false);
+  for (int j = 1; j <= eigenvalues.length() && j <= grown.length(); ++j) {
+    grown.setValid(j, eigenvalues.isValid(j));
+  }
+  eigenvalues = std::move(grown);
+  FillLists();
 }
 
 void CDialogEVGrouping::OnActivate(bool) { FillLists(); }
@@ -62,6 +111,9 @@ void CDialogEVGrouping::OnButton(int id) {
     case kIdAllNotUsed:
       eigenvalues.SetAllValid(false);
       FillLists();
+      break;
+    case kIdComputeMore:
+      ComputeMore();
       break;
     default:
       break;
