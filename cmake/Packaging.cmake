@@ -39,7 +39,10 @@ endforeach()
 set(CPACK_PACKAGE_NAME vorel)
 set(CPACK_PACKAGE_VENDOR "Brelta")
 set(CPACK_PACKAGE_CONTACT "Vorel developers <vorel@brelta.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Singular Spectrum Analysis of time series with gaps")
+# Each package's description begins with its own summary line; CPack would put
+# a project-wide CPACK_PACKAGE_DESCRIPTION_SUMMARY before every one of them
+# (twice in vorel's, and vorel's in python3-vorel's), so none is set.
+set(VOREL_PACKAGE_SUMMARY "Singular Spectrum Analysis of time series with gaps")
 # One string: several quoted arguments to set() would make a list, whose ';'
 # separators would stand at the start of the description's lines.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -58,7 +61,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL vorel)
 set(CPACK_DEBIAN_VOREL_PACKAGE_NAME vorel)
-set(CPACK_DEBIAN_VOREL_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_VOREL_DESCRIPTION "${VOREL_PACKAGE_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 if(TARGET vorel_python)
   list(APPEND CPACK_COMPONENTS_ALL python)
   set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vorel)
@@ -69,7 +72,7 @@ if(TARGET vorel_python)
       "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${VOREL_PYTHON_NEXT_MINOR}), python3-numpy")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-pandas, vorel")
   string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
-         "Singular Spectrum Analysis of time series with gaps (Python 3)\n"
+         "${VOREL_PACKAGE_SUMMARY} (Python 3)\n"
          "The engine of Vorel as the Python module vorel: numpy arrays in and out, NaN marks a\n"
          "gap; vorel.fill fills a series in one call, vorel.Analysis runs the analysis step by\n"
          "step. The example many_series.py fills many series on a Dask cluster.")

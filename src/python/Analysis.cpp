@@ -18,10 +18,11 @@ void Analysis::DecomposeLocked(const Options& next) {
   options_.settings.windowLength = next.settings.windowLength;
   options_.settings.threshold = next.settings.threshold;
   options_.settings.covarianceMethod = next.settings.covarianceMethod;
+  options_.settings.eigentriplesComputed = next.settings.eigentriplesComputed;
 }
 
 void Analysis::SelectLocked(const Options& next) {
-  const int L = pipeline_.eigenvalues().length();  // the decomposition first
+  const int L = pipeline_.windowLength();  // the decomposition first
   pipeline_.SelectEigentriples(EigentripleFlags(next.eigentriples, L));
   options_.eigentriples = next.eigentriples;
 }
@@ -34,9 +35,11 @@ void Analysis::ReconstructLocked(const Options& next) {
 }
 
 void Analysis::Decompose(std::optional<int> window, std::optional<int> threshold,
-                         std::optional<CovarianceMethod> covariance) {
+                         std::optional<CovarianceMethod> covariance,
+                         std::optional<int> computed) {
   Locked([&] {
     Options next = options_;
+    if (computed) next.settings.eigentriplesComputed = *computed;
     if (window) next.settings.windowLength = *window;
     if (threshold) next.settings.threshold = *threshold;
     if (covariance) next.settings.covarianceMethod = *covariance;
@@ -70,14 +73,15 @@ void Analysis::Reconstruct(std::optional<EigentripleRanges> eigentriples,
 
 void Analysis::Run() {
   Locked([&] {
-    const Options next = options_;
-    const int L = next.settings.windowLength;
+    // The pipeline's whole run, as vorel-batch makes it: every rule, the
+    // memory of all three steps included, is checked before anything is
+    // computed.
+    const int L = options_.settings.windowLength;
     pipeline_.CheckPresentValues();
     pipeline_.CheckWindowLength(L);
-    EigentripleFlags(next.eigentriples, L);
-    DecomposeLocked(next);
-    SelectLocked(next);
-    ReconstructLocked(next);
+    AnalysisSettings s = options_.settings;
+    s.eigentriples = EigentripleFlags(options_.eigentriples, L);
+    pipeline_.Run(s);
     CheckFiniteResults(pipeline_, false);
   });
 }
@@ -154,13 +158,14 @@ std::optional<int> OptionalInteger(py::handle value, const char* name) {
 // The options of a new analysis of N values from the keywords of the
 // constructor (and of fill).
 Options MakeOptions(int N, py::handle window, py::handle threshold, py::handle covariance,
-                    py::handle eigentriples, py::handle method, py::handle valid,
+                    py::handle computed, py::handle eigentriples, py::handle method, py::handle valid,
                     py::handle priority, py::handle cadzow, py::handle cadzowWindow) {
   Options o;
   o.settings.SetWindowLength(window.is_none() ? SsaPipeline::DefaultWindowLength(N)
                                               : IntegerKeyword(window, "window"));
   o.settings.threshold = IntegerKeyword(threshold, "threshold");
   o.settings.covarianceMethod = CovarianceKeyword(covariance);
+  o.settings.eigentriplesComputed = ComputedKeyword(computed);
   o.eigentriples = EigentriplesKeyword(eigentriples);
   o.settings.reconstructionMethod = MethodKeyword(method);
   o.settings.validEntriesMethod = ValidKeyword(valid);
@@ -266,18 +271,18 @@ void BindAnalysis(py::module_& m) {
 
   py::class_<Analysis>(m, "Analysis", kAnalysisDoc)
       .def(py::init([](py::handle x, py::handle window, py::handle threshold,
-                       py::handle covariance, py::handle eigentriples, py::handle method,
-                       py::handle valid, py::handle priority, py::handle cadzow,
-                       py::handle cadzowWindow) {
+                       py::handle covariance, py::handle computed, py::handle eigentriples,
+                       py::handle method, py::handle valid, py::handle priority,
+                       py::handle cadzow, py::handle cadzowWindow) {
              MaskedSeries series = SeriesFromArray(x, "x");
              Options options = MakeOptions(series.length(), window, threshold, covariance,
-                                           eigentriples, method, valid, priority, cadzow,
+                                           computed, eigentriples, method, valid, priority, cadzow,
                                            cadzowWindow);
              return new Analysis(std::move(series), std::move(options));
            }),
            py::arg("x"), py::kw_only(), py::arg("window") = py::none(),
            py::arg("threshold") = 0, py::arg("covariance") = "svd",
-           py::arg("eigentriples") = py::none(), py::arg("method") = "projection",
+           py::arg("eigentriples_computed") = py::none(), py::arg("eigentriples") = py::none(), py::arg("method") = "projection",
            py::arg("valid") = "cnv", py::arg("priority") = py::none(), py::arg("cadzow") = 10,
            py::arg("cadzow_window") = py::none(),
            "Takes the series and the settings; computes nothing.")
@@ -285,17 +290,23 @@ void BindAnalysis(py::module_& m) {
       // --- the covariance step ---
       .def(
           "decompose",
-          [](Analysis& a, py::handle window, py::handle threshold, py::handle covariance) {
+          [](Analysis& a, py::handle window, py::handle threshold, py::handle covariance,
+             py::handle computed) {
             a.Decompose(OptionalInteger(window, "window"), OptionalInteger(threshold, "threshold"),
-                        Optional(covariance, &CovarianceKeyword));
+                        Optional(covariance, &CovarianceKeyword),
+                        computed.is_none() ? std::nullopt
+                                           : std::optional<int>(ComputedKeyword(computed)));
           },
           py::kw_only(), py::arg("window") = py::none(), py::arg("threshold") = py::none(),
-          py::arg("covariance") = py::none(),
+          py::arg("covariance") = py::none(), py::arg("eigentriples_computed") = py::none(),
           "The covariance step: the lag-covariance matrix at window length L with the lagged "
           "vectors the threshold keeps, and its eigen-decomposition. Drops the choice of "
           "eigentriples and every later result. Raises NoConvenientWindowLengthError, "
           "WindowLengthError, NotEnoughMemoryError, ThresholdOutOfRangeError, "
-          "ThresholdDeletesAllVectorsError. O(N L + L^3).")
+          "ThresholdDeletesAllVectorsError. eigentriples_computed: \"all\" (the full "
+          "decomposition), K (the leading min(K, L), by an iterative solver where it pays) or "
+          "None (all up to L = 1,000, else the leading 50); more are computed when a choice "
+          "reaches beyond them. O(N L + L^3) in full, far less for the leading K.")
       .def_property_readonly(
           "eigenvalues",
           [](const Analysis& a) {
@@ -303,14 +314,24 @@ void BindAnalysis(py::module_& m) {
                 a.Read([](const SsaPipeline& p, const Options&) { return p.eigenvalues(); }),
                 false);
           },
-          "The L eigenvalues of the covariance matrix, largest first.")
+          "The k computed eigenvalues of the covariance matrix (all L unless only the leading "
+          "ones were computed), largest first.")
       .def_property_readonly(
           "shares",
           [](const Analysis& a) {
             return ArrayFromSeries(
                 a.Read([](const SsaPipeline& p, const Options&) { return p.shares(); }), false);
           },
-          "The share of each eigenvalue in their sum, in percent.")
+          "The share of each computed eigenvalue in percent: of the sum of the positive "
+          "eigenvalues, or of the trace when only the leading ones were computed.")
+      .def_property_readonly(
+          "shares_of_trace",
+          [](const Analysis& a) {
+            return a.Read(
+                [](const SsaPipeline& p, const Options&) { return p.sharesRelativeToTrace(); });
+          },
+          "True when only the leading eigentriples were computed and the shares are of the trace "
+          "(the sum of all L eigenvalues), False when they are of the sum of the positive ones.")
       .def_property_readonly(
           "eigenvectors",
           [](const Analysis& a) {
@@ -318,7 +339,7 @@ void BindAnalysis(py::module_& m) {
               return p.eigenvectors().values();
             }));
           },
-          "The eigenvectors, L x L: eigenvector i + 1 in column i.")
+          "The computed eigenvectors, L x k: eigenvector i + 1 in column i.")
 
       // --- the choice of eigentriples ---
       .def(
@@ -494,13 +515,13 @@ void BindAnalysis(py::module_& m) {
   m.def(
       "fill",
       [](py::handle x, py::handle window, py::handle eigentriples, py::handle threshold,
-         py::handle covariance, py::handle method, py::handle valid, py::handle priority,
+         py::handle covariance, py::handle computed, py::handle method, py::handle valid, py::handle priority,
          py::handle cadzow, py::handle cadzowWindow) {
         if (cadzow.is_none() && !cadzowWindow.is_none()) {
           throw py::value_error("cadzow_window needs cadzow (the number of iterations)");
         }
         MaskedSeries series = SeriesFromArray(x, "x");
-        Options options = MakeOptions(series.length(), window, threshold, covariance,
+        Options options = MakeOptions(series.length(), window, threshold, covariance, computed,
                                       eigentriples, method, valid, priority,
                                       cadzow.is_none() ? py::int_(10) : cadzow, cadzowWindow);
         Analysis a(std::move(series), std::move(options));
@@ -509,7 +530,8 @@ void BindAnalysis(py::module_& m) {
         return Reconstructed(a);
       },
       py::arg("x"), py::arg("window"), py::arg("eigentriples"), py::kw_only(),
-      py::arg("threshold") = 0, py::arg("covariance") = "svd", py::arg("method") = "projection",
+      py::arg("threshold") = 0, py::arg("covariance") = "svd",
+      py::arg("eigentriples_computed") = py::none(), py::arg("method") = "projection",
       py::arg("valid") = "cnv", py::arg("priority") = py::none(), py::arg("cadzow") = py::none(),
       py::arg("cadzow_window") = py::none(),
       R"(The series x with its gaps (NaN) filled, in one call: the whole analysis as

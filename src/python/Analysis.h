@@ -34,12 +34,15 @@ class Analysis {
         options_(std::move(options)) {}
 
   // --- steps (each releases the GIL and holds the analysis' lock) --------------
-  // The covariance step with the window length, threshold and covariance
-  // method of the options, overridden by those given. O(N L + L^3).
+  // The covariance step with the window length, threshold, covariance
+  // method and count of eigentriples computed of the options, overridden by
+  // those given. O(N L + L^3) in full; O(N L + L^2 k) and less for the
+  // leading k.
   void Decompose(std::optional<int> window, std::optional<int> threshold,
-                 std::optional<CovarianceMethod> covariance);
+                 std::optional<CovarianceMethod> covariance, std::optional<int> computed);
   // The choice of eigentriples (those of the options, or those given);
-  // EigentripleOutOfRange before the flags are made for one beyond L. O(L r).
+  // EigentripleOutOfRange before the flags are made for one beyond L; those
+  // beyond the computed ones are computed first. O(L r).
   void Select(std::optional<EigentripleRanges> eigentriples);
   // The choice, then the reconstruction by the method and options given (or
   // those of the options). ExceptionResultsNotFinite when the results are not

@@ -55,6 +55,21 @@ ValidEntriesMethod ValidKeyword(py::handle value) {
   return NamedMethod<ValidEntriesMethod>(value, "valid");
 }
 
+int ComputedKeyword(py::handle value) {
+  if (value.is_none()) return AnalysisSettings::kComputedByDefault;
+  if (py::isinstance<py::str>(value)) {
+    if (value.cast<std::string>() == "all") return AnalysisSettings::kComputeAll;
+    throw py::value_error("eigentriples_computed: '" + value.cast<std::string>() +
+                          "' is not all (or give a number of eigentriples from 1)");
+  }
+  const int k = IntegerKeyword(value, "eigentriples_computed");
+  if (k < 1) {
+    throw py::value_error("eigentriples_computed: " + std::to_string(k) +
+                          " is not a number of eigentriples from 1");
+  }
+  return k;
+}
+
 EigentripleRanges EigentriplesKeyword(py::handle value) {
   try {
     if (value.is_none()) return {};
@@ -122,6 +137,13 @@ py::dict OptionsDict(const Options& o, int windowLength) {
   d["window"] = s.windowLength;
   d["threshold"] = s.threshold;
   d["covariance"] = std::string(NameOf(s.covarianceMethod));
+  if (s.eigentriplesComputed == AnalysisSettings::kComputeAll) {
+    d["eigentriples_computed"] = "all";
+  } else if (s.eigentriplesComputed == AnalysisSettings::kComputedByDefault) {
+    d["eigentriples_computed"] = py::none();
+  } else {
+    d["eigentriples_computed"] = s.eigentriplesComputed;
+  }
   d["eigentriples"] = EigentripleText(o.eigentriples);
   d["method"] = std::string(NameOf(s.reconstructionMethod));
   d["valid"] = std::string(NameOf(s.validEntriesMethod));

@@ -1,6 +1,6 @@
 #pragma once
 // The settings of an analysis as Python keywords, named as the batch tool's
-// options (window, threshold, covariance, eigentriples, method, valid,
+// options (window, threshold, covariance, eigentriples_computed, eigentriples, method, valid,
 // priority, cadzow, cadzow_window), their methods by the engine's one mapping
 // of names (AnalysisSettings.h), their lists read as the batch tool reads them.
 
@@ -34,6 +34,10 @@ int IntegerKeyword(py::handle value, const char* name);
 CovarianceMethod CovarianceKeyword(py::handle value);
 ReconstructionMethod MethodKeyword(py::handle value);
 ValidEntriesMethod ValidKeyword(py::handle value);
+// How many eigentriples the covariance step computes: "all" (the full
+// decomposition), an int K >= 1 (the leading min(K, L)) or None (the default:
+// all up to L = 1,000, else the leading 50).
+int ComputedKeyword(py::handle value);
 // Eigentriples (numbered from 1): one int, an iterable of ints, or a text as
 // "1-3,5"; None chooses none. Sorted and merged ranges.
 EigentripleRanges EigentriplesKeyword(py::handle value);

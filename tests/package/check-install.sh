@@ -105,9 +105,9 @@ assert np.array_equal(y.view(np.uint64), expected.view(np.uint64))
 ' "$site" "$examples/co2-gaps.txt" "$home/batch.json" ||
     fail "the installed module does not import or does not fill as the installed vorel-batch"
   paths=$(/usr/bin/python3 -c 'import sys; print("\n".join(sys.path))')
-  version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  pyversion=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
   for target in /usr:/usr/lib/python3/dist-packages \
-                /usr/local:/usr/local/lib/python$version/dist-packages; do
+                /usr/local:/usr/local/lib/python$pyversion/dist-packages; do
     destination=$scratch/dest${target%%:*}
     folder=${target#*:}
     DESTDIR="$destination" cmake --install "$build" --prefix "${target%%:*}" --component python \

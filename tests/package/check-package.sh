@@ -36,6 +36,8 @@ echo "Description: $description"
 grep -q '^Singular Spectrum Analysis of time series with gaps$' <<<"$description" ||
   fail "the description does not begin with its summary"
 grep -q '^ *Vorel fills the gaps' <<<"$description" || fail "the description has no body"
+[ "$(sed -n 2p <<<"$description" | sed 's/^ *//')" != "$(head -n 1 <<<"$description")" ] ||
+  fail "the description repeats its summary"
 if grep -q ';' <<<"$description"; then
   fail "the description holds a ';'"
 fi

@@ -107,3 +107,29 @@ def test_the_steps_in_another_order_give_the_same_results(tmp_path):
     a.select([4, 3, 2, 1])
     assert_same_bits(a.reconstruct(method="projection"), expected["reconstructed"], "")
     assert a.settings["eigentriples"] == "1-4"
+
+
+def test_the_leading_eigentriples_only_equal_the_batch_tool_and_grow_on_demand(tmp_path):
+    # A wave, a trend and noise with gaps, L = 1,200: only the leading 6 are
+    # computed; a choice beyond them computes more, as vorel-batch does.
+    rng = np.random.default_rng(7)
+    t = np.arange(2400)
+    x = np.sin(2 * np.pi * t / 50) + 0.001 * t + rng.normal(0, 0.1, t.size)
+    x[[3, 4, 2395]] = np.nan
+    data = tmp_path / "x.txt"
+    np.savetxt(data, np.where(np.isnan(x), -999.0, x), fmt="%.17g")
+    expected = batch_json(tmp_path, data, "--mv", "-999", "--window", "1200",
+                          "--eigentriples-computed", "6", "--eigentriples", "1-3,8")
+    a = vorel.Analysis(x, window=1200, eigentriples_computed=6)
+    a.decompose()
+    assert a.eigenvalues.shape == (6,) and a.eigenvectors.shape == (1200, 6)
+    assert a.shares_of_trace
+    assert a.settings["eigentriples_computed"] == 6
+    assert_same_bits(a.reconstruct("1-3,8"), expected["reconstructed"], "")
+    assert a.eigenvalues.size >= 8
+    full = vorel.Analysis(x, window=1200, eigentriples_computed="all")
+    full.decompose()
+    assert full.eigenvalues.shape == (1200,) and not full.shares_of_trace
+    np.testing.assert_allclose(a.eigenvalues[:6], full.eigenvalues[:6], rtol=1e-9)
+    with pytest.raises(ValueError, match="eigentriples_computed"):
+        vorel.Analysis(x, eigentriples_computed=0)

@@ -3,6 +3,7 @@ carrying the program's own message (the one vorel-batch prints for the same
 input), and a refused step leaves the analysis exactly as it was."""
 
 import pickle
+import re
 
 import numpy as np
 import pytest
@@ -88,13 +89,18 @@ def test_memory_is_checked_before_anything_is_allocated():
     x = np.ones(1_000_000)
     with pytest.raises(vorel.NotEnoughMemoryError) as raised:
         vorel.fill(x, 500_000, 1)
-    assert str(raised.value) == batch_refusal("--simulate", "const:1", "--length", "1000000",
-                                              "--window", "500000")
+    # The largest window length that fits follows the memory free at the moment
+    # of each check, so that number may differ between the two runs.
+    fits = re.compile(r"(The largest window length that fits is )\d+")
+    assert fits.sub(r"\1N", str(raised.value)) == fits.sub(
+        r"\1N", batch_refusal("--simulate", "const:1", "--length", "1000000", "--window", "500000"))
     a = vorel.Analysis(x, window=100, eigentriples=1)
     a.decompose()
     before = a.eigenvalues
+    # The leading eigentriples alone fit at this window length; the full
+    # decomposition (an L x L matrix) does not.
     with pytest.raises(vorel.NotEnoughMemoryError):
-        a.decompose(window=500_000)
+        a.decompose(window=500_000, eigentriples_computed="all")
     assert_same_bits(a.eigenvalues, before, "eigenvalues")
     assert a.settings["window"] == 100
 

@@ -59,11 +59,13 @@ FaceDescription EVGrouping() {
               Button(D::kIdMoveToNotUsed, "<<<").At(2, 1),
               Button(D::kIdAllUsed, "All >").At(3, 1),
               Button(D::kIdAllNotUsed, "All <").At(4, 1),
-              Button(D::kIdComputeMore, "Compute more").At(5, 1),
               ListExtended(D::kIdUsed, "Used:").At(1, 2, 5, 1).Width(20).Height(14),
-              Static(D::kIdComputed, "").At(6, 0, 1, 3).Width(40),
+              Static(D::kIdComputed, "").At(6, 0, 1, 2).Width(40),
               DefaultButton(kIdOk, "Ok").At(kButtonBar, 0),
               Button(kIdCancel, "Cancel").At(kButtonBar, 0),
+              // Beside the count it extends; last in the tab order, after the
+              // dialog's own controls.
+              Button(D::kIdComputeMore, "Compute more").At(6, 2),
           },
           FixedPitchEigentriples};
 }

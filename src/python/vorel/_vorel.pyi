@@ -71,6 +71,7 @@ def fill(
     *,
     threshold: int = 0,
     covariance: str = "svd",
+    eigentriples_computed: Optional[Union[int, str]] = None,
     method: str = "projection",
     valid: str = "cnv",
     priority: Optional[Priority] = None,
@@ -91,6 +92,7 @@ class Analysis:
         window: Optional[int] = None,
         threshold: int = 0,
         covariance: str = "svd",
+        eigentriples_computed: Optional[Union[int, str]] = None,
         eigentriples: Optional[Eigentriples] = None,
         method: str = "projection",
         valid: str = "cnv",
@@ -105,11 +107,14 @@ class Analysis:
         window: Optional[int] = None,
         threshold: Optional[int] = None,
         covariance: Optional[str] = None,
+        eigentriples_computed: Optional[Union[int, str]] = None,
     ) -> None: ...
     @property
     def eigenvalues(self) -> FloatArray: ...
     @property
     def shares(self) -> FloatArray: ...
+    @property
+    def shares_of_trace(self) -> bool: ...
     @property
     def eigenvectors(self) -> FloatArray: ...
     # The choice of eigentriples.
