@@ -69,6 +69,13 @@ VOREL_DEFINE_EXCEPTION(ExceptionIntervalLevel,
                        "0 and 100 %.")
 VOREL_DEFINE_EXCEPTION(ExceptionBootstrapCount,
                        "Attention!\nThe number of bootstrap series must be at least 2.")
+VOREL_DEFINE_EXCEPTION(ExceptionForecastTooManySteps,
+                       "Attention!\nThe number of forecast steps must not exceed 100000.")
+VOREL_DEFINE_EXCEPTION(ExceptionBootstrapTooMany,
+                       "Attention!\nThe number of bootstrap series must not exceed 10000.")
+VOREL_DEFINE_EXCEPTION(ExceptionBootstrapTooLarge,
+                       "Attention!\nThe number of bootstrap series times the number of forecast "
+                       "steps must not exceed 10000000.")
 
 // The refusals of the document's commands and dialogs, which the batch tool
 // gives for the same input.

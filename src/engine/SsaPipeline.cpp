@@ -9,10 +9,12 @@
 #include "engine/AbstractException.h"
 #include "engine/CovarianceBuilder.h"
 #include "engine/EigenStep.h"
+#include "engine/EigenvectorPeriods.h"
 #include "engine/Exceptions.h"
 #include "engine/MemoryBudget.h"
 #include "engine/ProjectionReconstructor.h"
 #include "engine/Reconstructor.h"
+#include "engine/WCorrelation.h"
 
 namespace vorel {
 
@@ -23,6 +25,9 @@ constexpr const char* kChoiceStep = "The choice of eigentriples";
 constexpr const char* kReconstructionStep = "The reconstruction";
 constexpr const char* kCurvesStep = "The additional information (the threshold curves)";
 constexpr const char* kDeviationsStep = "The comparison";
+constexpr const char* kWCorrelationsStep = "The w-correlation matrix";
+constexpr const char* kPeriodsStep = "The periods of the eigenvectors";
+constexpr const char* kForecastStep = "The forecast";
 
 // The root mean square of a(t) - b(t) over the positions t where taken(t);
 // 0 when there is none. When the sum of squares overflows, the squares are
@@ -91,6 +96,17 @@ std::unique_ptr<Reconstructor> MakeReconstructor(const AnalysisSettings& s,
   throw ExceptionUnknownReconstructionMethod();
 }
 
+// The fields of the forecast's group.
+void CopyForecastSettings(const AnalysisSettings& from, AnalysisSettings& to) {
+  to.forecastSteps = from.forecastSteps;
+  to.forecastMethod = from.forecastMethod;
+  to.forecastBackward = from.forecastBackward;
+  to.forecastInterval = from.forecastInterval;
+  to.forecastLevel = from.forecastLevel;
+  to.forecastReplicates = from.forecastReplicates;
+  to.forecastSeed = from.forecastSeed;
+}
+
 bool KnownMethod(ReconstructionMethod method) {
   return method == ReconstructionMethod::kPrincipalComponents ||
          method == ReconstructionMethod::kProjection;
@@ -118,6 +134,9 @@ void SsaPipeline::SetSeries(MaskedSeries series) {
   reconstruction_.reset();
   curves_.reset();
   deviations_.reset();
+  wcorrelations_.reset();
+  periods_.reset();
+  forecast_.reset();
 }
 
 // --- rules ---------------------------------------------------------------------
@@ -238,6 +257,9 @@ void SsaPipeline::Decompose(const AnalysisSettings& s) {
   choice_.reset();
   reconstruction_.reset();
   deviations_.reset();
+  wcorrelations_.reset();
+  periods_.reset();
+  forecast_.reset();
   settings_ = std::move(committed);
 }
 
@@ -264,11 +286,13 @@ void SsaPipeline::SelectEigentriples(const std::vector<unsigned char>& flags) {
   if (!any) throw ExceptionNoEVSelected();
   Choice candidate{EigenStep::SelectedColumns(decomposition_->eigenvectors, chosen)};
   AnalysisSettings committed = DecompositionSettings(settings_);
+  committed.wcorrelationCount = settings_.wcorrelationCount;
 
   decomposition_->eigenvalues.flags().swap(chosen.flags());
   choice_ = std::move(candidate);
   reconstruction_.reset();
   deviations_.reset();
+  forecast_.reset();
   committed.eigentriples.swap(normalized);
   settings_ = std::move(committed);
 }
@@ -286,12 +310,14 @@ SsaPipeline::Reconstruction SsaPipeline::ComputeReconstruction(const AnalysisSet
 void SsaPipeline::CommitReconstruction(Reconstruction r, const AnalysisSettings& s) noexcept {
   reconstruction_ = std::move(r);
   deviations_.reset();
+  forecast_.reset();
   settings_.reconstructionMethod = s.reconstructionMethod;
   settings_.validEntriesMethod = s.validEntriesMethod;
   settings_.missingEntriesPriority = s.missingEntriesPriority;
   const AnalysisSettings defaults;
   settings_.cadzowWindowLength = defaults.cadzowWindowLength;
   settings_.cadzowIterations = defaults.cadzowIterations;
+  CopyForecastSettings(defaults, settings_);
 }
 
 void SsaPipeline::Reconstruct(const AnalysisSettings& s) {
@@ -392,6 +418,54 @@ void SsaPipeline::Run(const AnalysisSettings& s) {
   Reconstruct(s);
 }
 
+// --- the signal's tools -----------------------------------------------------------
+
+void SsaPipeline::ComputeWCorrelations(const AnalysisSettings& s, ProgressSink& progress) {
+  const Decomposition& d = decomposition();
+  const int L = d.eigenvalues.length();
+  int k = s.wcorrelationCount;
+  if (k < 0 || k > L) throw ExceptionWCorrelationCount();
+  if (k == 0) k = WCorrelation::DefaultCount(d.eigenvalues.values());
+  if (wcorrelations_ && wcorrelations_->rows() == k) return;
+  const WCorrelation w(d.trajectory, d.eigenvectors.values(), k, progress);
+  Matrix candidate = w.matrix();
+  wcorrelations_ = std::move(candidate);
+  settings_.wcorrelationCount = k;
+}
+
+void SsaPipeline::ComputePeriods() {
+  const Decomposition& d = decomposition();
+  if (periods_) return;
+  const int L = d.eigenvectors.cols();
+  const EigenvectorPeriods found(d.eigenvectors.values(), L);
+  std::vector<std::optional<double>> candidate = found.periods();
+  for (std::optional<double>& T : candidate) {
+    if (T && !(*T <= L)) T.reset();
+  }
+  periods_ = std::move(candidate);
+}
+
+void SsaPipeline::Forecast(const AnalysisSettings& s, ProgressSink& progress) {
+  const Reconstruction& r = reconstruction();
+  ForecastStep::CheckSettings(s);
+  if (!r.reconstructed.values().allFinite()) throw ExceptionForecasting();
+  // Every bootstrap series is analysed as the current results were.
+  const AnalysisSettings analysis = settings_;
+  const auto reanalyse = [&analysis](const MaskedSeries& x) {
+    SsaPipeline working(x);
+    working.Decompose(analysis);
+    working.SelectEigentriples(analysis.eigentriples);
+    working.Reconstruct(analysis);
+    return ForecastStep::Analysis{working.reconstructed().values(),
+                                  working.selectedEigenvectors().values()};
+  };
+  ForecastResult candidate =
+      ForecastStep::Run(series_, r.reconstructed.values(), choice().selectedEigenvectors.values(),
+                        s, reanalyse, progress);
+  forecast_ = std::move(candidate);
+  CopyForecastSettings(s, settings_);
+}
+
 // --- results ----------------------------------------------------------------------
 
 const SsaPipeline::Decomposition& SsaPipeline::decomposition() const {
@@ -452,6 +526,21 @@ const MaskedSeries& SsaPipeline::cadzowDeviationValid() const {
 const MaskedSeries& SsaPipeline::cadzowDeviationMissing() const {
   if (!deviations_) throw ExceptionStepNotRun(kDeviationsStep);
   return deviations_->missing;
+}
+
+const Matrix& SsaPipeline::wcorrelations() const {
+  if (!wcorrelations_) throw ExceptionStepNotRun(kWCorrelationsStep);
+  return *wcorrelations_;
+}
+
+const std::vector<std::optional<double>>& SsaPipeline::periods() const {
+  if (!periods_) throw ExceptionStepNotRun(kPeriodsStep);
+  return *periods_;
+}
+
+const ForecastResult& SsaPipeline::forecast() const {
+  if (!forecast_) throw ExceptionStepNotRun(kForecastStep);
+  return *forecast_;
 }
 
 Deviations SsaPipeline::ComputeDeviations(const MaskedSeries& a, const MaskedSeries& b) {
