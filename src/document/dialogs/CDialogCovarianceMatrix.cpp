@@ -33,7 +33,12 @@ void CDialogCovarianceMatrix::OnOK() {
   // The step checks everything before it computes and changes the analysis
   // only when it has gone through; a refusal keeps the dialog open.
   try {
-    host().RunLongWork([&] { analysis_.Decompose(s); });
+    // The periods of the eigenvectors come with the decomposition: the
+    // eigenvector page and the choice of eigentriples name them.
+    host().RunLongWork([&] {
+      analysis_.Decompose(s);
+      analysis_.ComputePeriods();
+    });
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;

@@ -1,8 +1,10 @@
 #include "document/dialogs/CDialogEVGrouping.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/AbstractException.h"
+#include "engine/EigentripleCaption.h"
 #include "engine/SsaPipeline.h"
 
 namespace vorel {
@@ -10,12 +12,29 @@ namespace vorel {
 CDialogEVGrouping::CDialogEVGrouping(UiHost& host, SsaPipeline& analysis)
     : Dialog(host, "Choice of eigenve\xD1\x81tors"), analysis_(analysis) {}
 
+std::string CDialogEVGrouping::ShareText(double share) {
+  // Below 0.1 three decimals hold fewer than three significant digits.
+  if (share == 0.0 || !(std::abs(share) < 0.1)) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.3lf", share);
+    return buffer;
+  }
+  return ThreeSignificantDigits(share);
+}
+
 std::string CDialogEVGrouping::Line(int j, double eigenvalue, double sum) {
-  char buffer[128];
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%3.d (", j);
   // With no positive eigenvalue (a series of zeros) every share is 0, not 0/0.
   const double share = sum > 0 ? eigenvalue * (1.0 / sum) * 100.0 : 0.0;
-  std::snprintf(buffer, sizeof buffer, "%3.d (%.3lf %s)", j, share, "%");
-  return buffer;
+  return buffer + ShareText(share) + " %)";
+}
+
+std::string CDialogEVGrouping::Line(int j, double eigenvalue, double sum,
+                                    const std::optional<double>& period) {
+  std::string line = Line(j, eigenvalue, sum);
+  line.pop_back();
+  return line + ", T = " + PeriodText(period) + ")";
 }
 
 void CDialogEVGrouping::FillLists() {
@@ -24,8 +43,11 @@ void CDialogEVGrouping::FillLists() {
   for (int j = 1; j <= L; ++j) sum += eigenvalues.value(j);
   std::vector<std::string> notUsed;
   std::vector<std::string> used;
+  const bool withPeriods = periods.size() == static_cast<size_t>(L);
   for (int j = 1; j <= L; ++j) {
-    (eigenvalues.isValid(j) ? used : notUsed).push_back(Line(j, eigenvalues.value(j), sum));
+    (eigenvalues.isValid(j) ? used : notUsed)
+        .push_back(withPeriods ? Line(j, eigenvalues.value(j), sum, periods[j - 1])
+                               : Line(j, eigenvalues.value(j), sum));
   }
   controls().SetLines(kIdNotUsed, notUsed);
   controls().SetLines(kIdUsed, used);
