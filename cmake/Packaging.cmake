@@ -25,7 +25,8 @@ endforeach()
 
 # The examples and the user guide with its pictures, where the installed
 # program looks for them.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${VOREL_DATA_DIR}/examples)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${VOREL_DATA_DIR}/examples
+        PATTERN "*.py" EXCLUDE)
 if(EXISTS ${PROJECT_SOURCE_DIR}/docs/user-guide.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md DESTINATION ${VOREL_DATA_DIR}/docs)
 endif()
@@ -52,6 +53,27 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_STRIP_FILES ON)
+# One package per component: vorel (the programs and their files) and, when
+# the Python module is built, python3-vorel.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL vorel)
+set(CPACK_DEBIAN_VOREL_PACKAGE_NAME vorel)
+set(CPACK_DEBIAN_VOREL_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+if(TARGET vorel_python)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-vorel)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # The module is built for one Python version; numpy is taken at run time.
+  math(EXPR VOREL_PYTHON_NEXT_MINOR "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${VOREL_PYTHON_NEXT_MINOR}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-pandas, vorel")
+  string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
+         "Singular Spectrum Analysis of time series with gaps (Python 3)\n"
+         "The engine of Vorel as the Python module vorel: numpy arrays in and out, NaN marks a\n"
+         "gap; vorel.fill fills a series in one call, vorel.Analysis runs the analysis step by\n"
+         "step. The example many_series.py fills many series on a Dask cluster.")
+endif()
 include(CPack)
 
 if(VOREL_BUILD_TESTS AND NOT VOREL_SANITIZE)

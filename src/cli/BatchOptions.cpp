@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "document/OptionLists.h"
 #include "document/dialogs/DataExchange.h"
 
 namespace vorel {
@@ -35,6 +36,10 @@ const char* const kBatchUsage =
     "  --threshold T              missing components a kept lagged vector may have (default 0)\n"
     "  --covariance svd|toeplitz  covariance method (default svd)\n"
     "  --eigentriples LIST        eigentriples of the signal, e.g. 1-3,5 (default 1)\n"
+    "  --eigentriples-computed all|K\n"
+    "                             eigentriples the covariance step computes: all (the full\n"
+    "                             decomposition) or the leading K (default: all up to L = 1000,\n"
+    "                             else the leading 50; more when --eigentriples reaches beyond)\n"
     "  --method pc|projection     reconstruction method (default projection)\n"
     "  --valid cnv|pi             method tried first for present entries (default cnv)\n"
     "  --priority LIST            order of the methods for missing entries: five codes 12..16\n"
@@ -157,63 +162,19 @@ void CheckMissingValueCode(const std::string& code) {
 }  // namespace
 
 EigentripleRanges ParseEigentripleList(const std::string& text) {
-  EigentripleRanges ranges;
-  const auto bad = [&text](const std::string& why) {
-    return BatchUsageError("--eigentriples: '" + text + "': " + why);
-  };
-  for (const std::string& item : Split(text, ',')) {
-    if (item.empty()) throw bad("empty entry");
-    const auto dash = item.find('-', 1);
-    int from = 0, to = 0;
-    if (dash == std::string::npos) {
-      const auto v = ToInt(item);
-      if (!v) throw bad("'" + item + "' is not a number or a range");
-      from = to = *v;
-    } else {
-      const auto a = ToInt(item.substr(0, dash));
-      const auto b = ToInt(item.substr(dash + 1));
-      if (!a || !b) throw bad("'" + item + "' is not a number or a range");
-      from = *a;
-      to = *b;
-      if (from > to) throw bad("the range '" + item + "' is reversed");
-    }
-    if (from < 1) throw bad("eigentriples are numbered from 1");
-    ranges.emplace_back(from, to);
+  try {
+    return ReadEigentripleList(text);
+  } catch (const OptionListError& e) {
+    throw BatchUsageError("--eigentriples: '" + text + "': " + e.what());
   }
-  // Kept as ranges, never expanded: the window length bounds them later, and
-  // a list costs what its text costs however long its ranges are.
-  std::sort(ranges.begin(), ranges.end());
-  EigentripleRanges merged;
-  for (const auto& [from, to] : ranges) {
-    if (!merged.empty() && static_cast<long long>(from) <= merged.back().second + 1LL) {
-      merged.back().second = std::max(merged.back().second, to);
-    } else {
-      merged.emplace_back(from, to);
-    }
-  }
-  return merged;
 }
 
 MissingEntriesPriority ParsePriorityList(const std::string& text) {
-  const std::vector<std::string> items = Split(text, ',');
-  const auto bad = [&text](const std::string& why) {
-    return BatchUsageError("--priority: '" + text + "': " + why);
-  };
-  if (items.size() != 5) throw bad("five methods are needed");
-  MissingEntriesPriority priority{};
-  for (size_t k = 0; k < 5; ++k) {
-    const std::string& item = items[k];
-    std::optional<MissingEntriesMethod> m = MethodOfName<MissingEntriesMethod>(item);
-    if (!m) {
-      if (const auto code = ToInt(item)) m = MethodOfCode<MissingEntriesMethod>(*code);
-    }
-    if (!m) throw bad("'" + item + "' is not a method");
-    priority[k] = *m;
+  try {
+    return ReadPriorityList(Split(text, ','));
+  } catch (const OptionListError& e) {
+    throw BatchUsageError("--priority: '" + text + "': " + e.what());
   }
-  std::array<int, 5> sorted = CodesOf(priority);
-  std::sort(sorted.begin(), sorted.end());
-  if (sorted != std::array<int, 5>{12, 13, 14, 15, 16}) throw bad("each method must appear once");
-  return priority;
 }
 
 ComponentList ParseSimulationList(const std::string& text) {
@@ -293,6 +254,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   auto* thresholdOpt = app.add_option("--threshold", threshold);
   auto* covarianceOpt = app.add_option("--covariance", covariance);
   auto* eigentriplesOpt = app.add_option("--eigentriples", eigentriples);
+  std::string computed;
+  auto* computedOpt = app.add_option("--eigentriples-computed", computed);
   auto* methodOpt = app.add_option("--method", method);
   auto* validOpt = app.add_option("--valid", valid);
   auto* priorityOpt = app.add_option("--priority", priority);
@@ -353,6 +316,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     o.covarianceMethod = ChooseMethod<CovarianceMethod>("--covariance", covariance);
   }
   if (*eigentriplesOpt) o.eigentriples = ParseEigentripleList(eigentriples);
+  if (*computedOpt) o.eigentriplesComputed = ParseEigentriplesComputed(computed);
   if (*methodOpt) o.reconstructionMethod = ChooseMethod<ReconstructionMethod>("--method", method);
   if (*validOpt) o.validEntriesMethod = ChooseMethod<ValidEntriesMethod>("--valid", valid);
   if (*priorityOpt) o.priority = ParsePriorityList(priority);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/InputFormat.h"
+#include "document/OptionLists.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/SimulationComponent.h"
 
@@ -32,10 +33,6 @@ extern const char* const kBothOnStandardOutput;
 // and for the standard output as --output or --json FILE.
 inline constexpr const char* kStandardStream = "-";
 
-// Eigentriples as inclusive ranges FROM..TO (1-based), increasing, neither
-// overlapping nor adjoining.
-using EigentripleRanges = std::vector<std::pair<int, int>>;
-
 struct BatchOptions {
   bool help = false;
   bool version = false;
@@ -58,6 +55,8 @@ struct BatchOptions {
   int threshold = 0;
   CovarianceMethod covarianceMethod = CovarianceMethod::kSvd;
   EigentripleRanges eigentriples{{1, 1}};
+  // --eigentriples-computed: AnalysisSettings::eigentriplesComputed.
+  int eigentriplesComputed = AnalysisSettings::kComputedByDefault;
   ReconstructionMethod reconstructionMethod = ReconstructionMethod::kProjection;
   ValidEntriesMethod validEntriesMethod = ValidEntriesMethod::kCnv;
   MissingEntriesPriority priority = kDefaultMissingEntriesPriority;
@@ -88,6 +87,8 @@ EigentripleRanges ParseEigentripleList(const std::string& text);
 // Five distinct method codes 12..16 or their names (simultaneous, left, right,
 // both-middle, both-average), in priority order.
 MissingEntriesPriority ParsePriorityList(const std::string& text);
+// "all" -> AnalysisSettings::kComputeAll, a number K >= 1 -> K.
+int ParseEigentriplesComputed(const std::string& text);
 // Components separated by ';': const:C, cosine:A,gamma,alpha,phi, uniform:S,
 // normal:S. Empty entries are ignored, so an empty text gives an empty list.
 ComponentList ParseSimulationList(const std::string& text);

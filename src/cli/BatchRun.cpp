@@ -14,11 +14,14 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/ShortestJson.h"
+#include "cli/StreamedJsonObject.h"
 #include "document/DataFileReader.h"
 #include "document/SafeFileWriter.h"
 #include "document/SeriesExport.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/Exceptions.h"
+#include "engine/FiniteResults.h"
+#include "engine/MemoryBudget.h"
 #include "engine/MethodApplicability.h"
 #include "engine/ProgressSink.h"
 #include "engine/RandomGenerators.h"
@@ -41,10 +44,9 @@ class BatchRefusal : public AbstractException {
 constexpr const char* kSimulationNotFinite =
     "Attention!\nThe simulated series holds values beyond the range of numbers (a component is "
     "too large).\nEnter other parameters, please.";
-constexpr const char* kResultsNotFinite =
-    "Attention!\nThe analysis gave values beyond the range of numbers (the values of the series "
-    "are too large).";
 constexpr const char* kStandardOutputFailed = "Attention!\nThe standard output cannot be written.";
+// Said in the JSON when only the leading eigentriples were computed.
+constexpr const char* kSharesOfTraceNote = "shares relative to the trace";
 
 // The line numbers of a notice: "line 4" or "lines 4, 7, 9, ..." (the dots when
 // there are more than those listed).
@@ -180,8 +182,14 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
     CheckSimulation(o.components, o.length);
     // The series is not drawn when the analysis could not fit anyway.
     const bool windowFits = o.window && *o.window >= 2 && *o.window <= o.length - 1;
+    AnalysisSettings planned;
+    planned.threshold = o.threshold;
+    planned.covarianceMethod = o.covarianceMethod;
+    planned.eigentriplesComputed = o.eigentriplesComputed;
+    planned.reconstructionMethod = o.reconstructionMethod;
     SsaPipeline::CheckMemory(o.length,
-                             windowFits ? *o.window : SsaPipeline::DefaultWindowLength(o.length));
+                             windowFits ? *o.window : SsaPipeline::DefaultWindowLength(o.length),
+                             planned, true, 0, AvailableMemoryBytes());
     MaskedSeries simulated = SampleComponents(o.components, o.length);
     if (!simulated.values().allFinite()) throw BatchRefusal(kSimulationNotFinite);
     a.SetSeries(std::move(simulated));
@@ -195,7 +203,7 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   const int L = s.windowLength;
   s.threshold = o.threshold;
   s.covarianceMethod = o.covarianceMethod;
-  for (const auto& [from, to] : o.eigentriples) s.ChooseEigentriples(from, to);
+  s.eigentriplesComputed = o.eigentriplesComputed;
   s.reconstructionMethod = o.reconstructionMethod;
   s.validEntriesMethod = o.validEntriesMethod;
   s.missingEntriesPriority = o.priority;
@@ -205,8 +213,13 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   // The covariance step, the choice of eigentriples and the reconstruction,
   // with the checks of their dialogs; the eigentriples asked for must exist at
   // this window length, which is told (as a fault of the command line) before
-  // the covariance is computed.
+  // the covariance is computed, and before their flags are made (a range may
+  // run to the largest int), after the checks of the series and the window
+  // length that come first.
   try {
+    a.CheckPresentValues();
+    a.CheckWindowLength(L);
+    s.eigentriples = EigentripleFlags(o.eigentriples, L);
     a.Run(s);
   } catch (const ExceptionEigentripleOutOfRange& e) {
     throw BatchUsageError("--eigentriples: eigentriple " + std::to_string(e.eigentriple()) +
@@ -251,24 +264,14 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   // series whose squares overflow: they are beyond the largest double by
   // nature, the rest of the analysis is that of the series at scale 1, and the
   // JSON writes them as null (said on the standard error).
-  const auto finite = [](const MaskedSeries& s, bool presentOnly) {
-    for (int t = 1; t <= s.length(); ++t) {
-      if ((!presentOnly || s.isValid(t)) && !std::isfinite(s.value(t))) return false;
-    }
-    return true;
-  };
-  if (!finite(a.series(), true) || !finite(a.reconstructed(), false) ||
-      !finite(a.residuals(), true) || !finite(shares, false) ||
-      (comparison &&
-       (!finite(a.cadzowDeviationValid(), false) || !finite(a.cadzowDeviationMissing(), false)))) {
-    throw BatchRefusal(kResultsNotFinite);
-  }
-  if ((o.jsonFile || o.jsonToStandardOutput) && !finite(eigenvalues, false)) {
+  CheckFiniteResults(a, comparison.has_value());
+  if ((o.jsonFile || o.jsonToStandardOutput) && !eigenvalues.values().allFinite()) {
     err << "vorel-batch: note: eigenvalues beyond the largest double (the squares of the "
            "series overflow) are written as null in the JSON.\n";
   }
 
-  // The series text.
+  // The series text and the JSON, each written piece by piece where it goes
+  // (a long series' text is never held whole).
   SeriesExportOptions exportOptions;
   exportOptions.decimal = o.outputDecimal;
   exportOptions.delimiter = o.outputDelimiter;
@@ -277,46 +280,60 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
     exportOptions.xLeftBound = o.points->first;
     exportOptions.xRightBound = o.points->second;
   }
-  const std::string text =
-      FormatSeriesExport(a.series(), a.reconstructed(), a.residuals(), exportOptions);
-
-  // The JSON of every result.
-  std::string jsonText;
-  if (o.jsonFile || o.jsonToStandardOutput) {
-    Json j = Json::object();
-    j["length"] = N;
-    j["window_length"] = a.settings().windowLength;
-    j["threshold"] = a.settings().threshold;
-    j["covariance_method"] = std::string(NameOf(a.settings().covarianceMethod));
-    j["reconstruction_method"] = std::string(NameOf(a.settings().reconstructionMethod));
-    j["series"] = Values(a.series(), true);
-    j["eigenvalues"] = Values(eigenvalues, false);
-    j["shares"] = Values(shares, false);
+  using Put = StagedFile::Put;
+  const StagedFile::Writer text = [&](const Put& put) {
+    WriteSeriesExport(put, a.series(), a.reconstructed(), nullptr, exportOptions);
+  };
+  const StagedFile::Writer json = [&](const Put& put) {
+    StreamedJsonObject j(put);
+    const MaskedSeries& x = a.series();
+    const MaskedSeries& r = a.reconstructed();
+    j.Member("length", N);
+    j.Member("window_length", a.settings().windowLength);
+    j.Member("threshold", a.settings().threshold);
+    j.Member("covariance_method", std::string(NameOf(a.settings().covarianceMethod)));
+    j.Member("reconstruction_method", std::string(NameOf(a.settings().reconstructionMethod)));
+    j.NumberArray("series", N, [&](int t) -> std::optional<double> {
+      if (!x.isValid(t)) return std::nullopt;
+      return x.value(t);
+    });
+    j.Member("eigenvalues", Values(eigenvalues, false));
+    // How many of the L eigentriples were computed (the leading ones).
+    j.Member("computed", a.computedCount());
+    if (a.sharesRelativeToTrace()) j.Member("shares_note", kSharesOfTraceNote);
+    j.Member("shares", Values(shares, false));
     Json selected = Json::array();
     for (int i = 1; i <= eigenvalues.length(); ++i) {
       if (eigenvalues.isValid(i)) selected.push_back(i);
     }
-    j["selected"] = selected;
-    j["applicability"] = ApplicabilityJson(applicability);
-    j["columns_after_deletion"] = Values(a.columnsAfterDeletion(), false);
-    j["distorted_ratio"] = Values(a.distortedRatio(), false);
-    j["reconstructed"] = Values(a.reconstructed(), false);
-    j["residuals"] = Values(a.residuals(), true);
-    if (!cadzow.is_null()) j["cadzow"] = cadzow;
-    if (!deviations.is_null()) j["deviations"] = deviations;
-    jsonText = DumpShortestJson(j);
-  }
+    j.Member("selected", selected);
+    j.Member("applicability", ApplicabilityJson(applicability));
+    j.Member("columns_after_deletion", Values(a.columnsAfterDeletion(), false));
+    j.Member("distorted_ratio", Values(a.distortedRatio(), false));
+    j.NumberArray("reconstructed", N, [&](int t) -> std::optional<double> { return r.value(t); });
+    j.NumberArray("residuals", N, [&](int t) -> std::optional<double> {
+      if (!x.isValid(t)) return std::nullopt;
+      return x.value(t) - r.value(t);
+    });
+    if (!cadzow.is_null()) j.Member("cadzow", cadzow);
+    if (!deviations.is_null()) j.Member("deviations", deviations);
+    j.End();
+  };
 
   // Output files are staged first and put in place together.
   std::unique_ptr<StagedFile> jsonFile, outputFile;
-  if (o.jsonFile) jsonFile = std::make_unique<StagedFile>(*o.jsonFile, jsonText);
+  if (o.jsonFile) jsonFile = std::make_unique<StagedFile>(*o.jsonFile, json);
   if (o.outputFile) outputFile = std::make_unique<StagedFile>(*o.outputFile, text);
   // The standard output first (the text, or the JSON when the text goes to a
   // file): when it cannot be written, no file is put in place. Then the files
   // written in place (a device or a pipe), whose failure leaves nothing to
   // undo, and last the renames, which hardly fail.
   if (!outputFile || o.jsonToStandardOutput) {
-    out << (outputFile ? jsonText : text);
+    const Put toOut = [&](std::string_view piece) {
+      out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      if (!out) throw BatchRefusal(kStandardOutputFailed);
+    };
+    (outputFile ? json : text)(toOut);
     out.flush();
     if (!out) throw BatchRefusal(kStandardOutputFailed);
   }

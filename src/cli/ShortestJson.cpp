@@ -62,6 +62,12 @@ void Append(std::string& out, const nlohmann::ordered_json& value, int depth) {
 
 }  // namespace
 
+void AppendShortestJson(std::string& out, const nlohmann::ordered_json& value, int depth) {
+  Append(out, value, depth);
+}
+
+void AppendShortestDouble(std::string& out, double v) { AppendDouble(out, v); }
+
 std::string DumpShortestJson(const nlohmann::ordered_json& value) {
   std::string out;
   Append(out, value, 0);

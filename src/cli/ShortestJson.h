@@ -12,5 +12,10 @@ namespace vorel {
 // that the text is always valid JSON. Strings that are not valid UTF-8 get
 // replacement characters.
 std::string DumpShortestJson(const nlohmann::ordered_json& value);
+// Appends the text of value as it stands at nesting depth `depth` of
+// DumpShortestJson's layout (no final line break).
+void AppendShortestJson(std::string& out, const nlohmann::ordered_json& value, int depth);
+// Appends one double as DumpShortestJson writes it (null when not finite).
+void AppendShortestDouble(std::string& out, double v);
 
 }  // namespace vorel

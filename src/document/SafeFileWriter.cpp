@@ -30,7 +30,7 @@ mode_t TargetMode(const std::string& path) {
   return 0666 & ~mask;
 }
 
-bool WriteAll(int fd, const std::string& contents) {
+bool WriteAll(int fd, std::string_view contents) {
   const char* data = contents.data();
   std::size_t left = contents.size();
   while (left > 0) {
@@ -69,7 +69,9 @@ void DiscardStagedFiles() {
 }
 
 StagedFile::StagedFile(const std::string& path, const std::string& contents)
-    : path_(path), target_(path) {
+    : StagedFile(path, Writer([contents](const Put& put) { put(contents); })) {}
+
+StagedFile::StagedFile(const std::string& path, Writer write) : path_(path), target_(path) {
   if (path.empty() || path.back() == '/') throw ExceptionFileNotWritten(path);
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
@@ -81,7 +83,7 @@ StagedFile::StagedFile(const std::string& path, const std::string& contents)
       // put a plain file in its place): it is written by Commit().
       if (::access(path.c_str(), W_OK) != 0) throw ExceptionFileNotWritten(path);
       inPlace_ = true;
-      contents_ = contents;
+      write_ = std::move(write);
       return;
     }
     // A file its owner made read-only is not replaced behind its back.
@@ -108,7 +110,17 @@ StagedFile::StagedFile(const std::string& path, const std::string& contents)
     StagedTemporaries().insert(temporaryPath_);
   }
   bool ok = ::fchmod(fd, TargetMode(target_)) == 0;
-  ok = ok && WriteAll(fd, contents);
+  if (ok) {
+    try {
+      write([&](std::string_view piece) {
+        if (!WriteAll(fd, piece)) throw ExceptionFileNotWritten(path);
+      });
+    } catch (...) {
+      ::close(fd);
+      RemoveTemporary();
+      throw;
+    }
+  }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
@@ -134,7 +146,17 @@ void StagedFile::Commit() {
     committed_ = true;
     const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) throw ExceptionFileNotWritten(path_);
-    const bool written = WriteAll(fd, contents_);
+    bool written = true;
+    try {
+      write_([&](std::string_view piece) {
+        if (!WriteAll(fd, piece)) throw ExceptionFileNotWritten(path_);
+      });
+    } catch (const ExceptionFileNotWritten&) {
+      written = false;
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
     if (!(::close(fd) == 0 && written)) throw ExceptionFileNotWritten(path_);
     return;
   }

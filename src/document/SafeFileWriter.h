@@ -5,8 +5,10 @@
 // written through the link; one that is a device or a pipe (/dev/null,
 // /dev/stdout, a named pipe) is written in place, as it cannot be replaced.
 
+#include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "engine/AbstractException.h"
 
@@ -29,6 +31,15 @@ class StagedFile {
   // Writes contents to a new temporary file in the folder of path. Raises
   // ExceptionFileNotWritten (for path) when it cannot be created or written.
   StagedFile(const std::string& path, const std::string& contents);
+  // Hands a piece of the contents on; raises ExceptionFileNotWritten when it
+  // cannot be written.
+  using Put = std::function<void(std::string_view)>;
+  // Calls write(put) to hand the contents over piece by piece, so that they
+  // are never held whole (a device or pipe target has write called again by
+  // Commit(): what it reads must outlive the staged file). Raises
+  // ExceptionFileNotWritten as above.
+  using Writer = std::function<void(const Put& put)>;
+  StagedFile(const std::string& path, Writer write);
   ~StagedFile();
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
@@ -49,7 +60,7 @@ class StagedFile {
   std::string path_;           // as given, for the messages
   std::string target_;         // the file that is replaced: path_ with its links followed
   std::string temporaryPath_;  // empty when writing in place
-  std::string contents_;       // kept only when writing in place
+  Writer write_;               // kept only when writing in place
   bool inPlace_ = false;
   bool committed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "document/SeriesExport.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -31,10 +32,11 @@ void AppendNumber(std::string& out, double v, bool comma) {
 
 }  // namespace
 
-std::string FormatSeriesExport(const MaskedSeries& series, const MaskedSeries& reconstructed,
-                               const MaskedSeries& residuals, const SeriesExportOptions& options) {
+void WriteSeriesExport(const std::function<void(std::string_view)>& put,
+                       const MaskedSeries& series, const MaskedSeries& reconstructed,
+                       const MaskedSeries* residuals, const SeriesExportOptions& options) {
   const int N = series.length();
-  if (reconstructed.length() != N || residuals.length() != N) {
+  if (reconstructed.length() != N || (residuals != nullptr && residuals->length() != N)) {
     throw std::invalid_argument("series, reconstruction and residuals differ in length");
   }
   const char d = options.delimiter == kDelimiterTab ? '\t' : ' ';
@@ -47,8 +49,10 @@ std::string FormatSeriesExport(const MaskedSeries& series, const MaskedSeries& r
     last = options.xRightBound;
   }
 
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
   std::string out;
-  out.reserve(static_cast<std::size_t>(last - first + 1) * 48 + 64);
+  out.reserve(std::min<std::size_t>(static_cast<std::size_t>(last - first + 1) * 48, kPiece) +
+              256);
   if (options.autoX) {
     out += "$All series points\n";
   } else {
@@ -64,11 +68,13 @@ std::string FormatSeriesExport(const MaskedSeries& series, const MaskedSeries& r
 
   for (int i = first; i <= last; ++i) {
     if (series.isValid(i)) {
+      const double residual =
+          residuals != nullptr ? residuals->value(i) : series.value(i) - reconstructed.value(i);
       AppendNumber(out, series.value(i), comma);
       out += d;
       AppendNumber(out, reconstructed.value(i), comma);
       out += d;
-      AppendNumber(out, residuals.value(i), comma);
+      AppendNumber(out, residual, comma);
     } else {
       out += "nan";
       out += d;
@@ -77,8 +83,20 @@ std::string FormatSeriesExport(const MaskedSeries& series, const MaskedSeries& r
       out += "nan";
     }
     out += '\n';
+    if (out.size() >= kPiece) {
+      put(out);
+      out.clear();
+    }
   }
-  return out;
+  if (!out.empty()) put(out);
+}
+
+std::string FormatSeriesExport(const MaskedSeries& series, const MaskedSeries& reconstructed,
+                               const MaskedSeries& residuals, const SeriesExportOptions& options) {
+  std::string text;
+  WriteSeriesExport([&](std::string_view piece) { text.append(piece); }, series, reconstructed,
+                    &residuals, options);
+  return text;
 }
 
 void ExportSeries(const std::string& path, const MaskedSeries& series,

@@ -2,7 +2,9 @@
 // The text that "Save series" writes: the source series, its reconstruction
 // and the residuals side by side, one line per point.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "document/InputFormat.h"
 #include "engine/MaskedSeries.h"
@@ -32,6 +34,13 @@ struct SeriesExportOptions {
 // std::invalid_argument). O(N).
 std::string FormatSeriesExport(const MaskedSeries& series, const MaskedSeries& reconstructed,
                                const MaskedSeries& residuals, const SeriesExportOptions& options);
+
+// The same text handed to put in pieces of about a megabyte, so that it is
+// never held whole. Without residuals (nullptr) they are taken point by point
+// as series - reconstructed, which is what the analysis' residuals are.
+void WriteSeriesExport(const std::function<void(std::string_view)>& put,
+                       const MaskedSeries& series, const MaskedSeries& reconstructed,
+                       const MaskedSeries* residuals, const SeriesExportOptions& options);
 
 // Writes FormatSeriesExport(...) to path safely (see WriteFileSafely): on a
 // failure ExceptionFileNotWritten is raised and no truncated file is left.

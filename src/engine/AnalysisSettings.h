@@ -46,6 +46,14 @@ struct AnalysisSettings {
   int windowLength = 10;
   int threshold = 0;
   CovarianceMethod covarianceMethod = CovarianceMethod::kSvd;
+  // How many leading eigentriples the covariance step computes:
+  // kComputedByDefault (all up to L = 1,000, else the leading 50; see
+  // DecompositionPlan::ComputedCount), kComputeAll (the full decomposition),
+  // or K > 0 (the leading min(K, L)). More are computed on demand when a
+  // choice reaches beyond them.
+  static constexpr int kComputedByDefault = 0;
+  static constexpr int kComputeAll = -1;
+  int eigentriplesComputed = kComputedByDefault;
 
   // The choice of eigentriples (SsaPipeline::SelectEigentriples): one flag
   // per eigentriple, eigentriple i at index i - 1, non-zero when chosen;

@@ -91,6 +91,8 @@ bool Lanczos(const Apply& apply, int L, int k, double trace, LeadingEigenStep::R
     result.vectors = solver.eigenvectors();
   } catch (const std::bad_alloc&) {
     throw;
+  } catch (const WorkCancelled&) {
+    throw;
   } catch (const std::exception&) {
     return false;  // a breakdown Spectra reports by an exception
   }
@@ -120,9 +122,20 @@ LeadingEigenStep::Result Dense(const Matrix& symmetric, int k, double trace) {
   return result;
 }
 
+// apply, with one progress step per product and the user's stop asked first.
+Apply Reported(const Apply& apply, ProgressSink* progress) {
+  if (progress == nullptr) return apply;
+  return [&apply, progress](const double* x, double* y) {
+    if (progress->cancelled()) throw WorkCancelled();
+    apply(x, y);
+    progress->step();
+  };
+}
+
 }  // namespace
 
-LeadingEigenStep::Result LeadingEigenStep::Compute(const Matrix& symmetric, int k, Solver solver) {
+LeadingEigenStep::Result LeadingEigenStep::Compute(const Matrix& symmetric, int k, Solver solver,
+                                                   ProgressSink* progress) {
   const int L = static_cast<int>(symmetric.rows());
   if (symmetric.cols() != L || k < 1 || k > L || !symmetric.allFinite()) {
     throw ExceptionEigenDecomposition();
@@ -132,9 +145,10 @@ LeadingEigenStep::Result LeadingEigenStep::Compute(const Matrix& symmetric, int 
       solver == Solver::kIterative || (solver == Solver::kChoose && IterativePays(L, k));
   if (k < L && L >= 3 && iterative) {
     // The lower triangle, by OpenBLAS on every core.
-    const Apply apply = [&](const double* x, double* y) {
+    const Apply stored = [&](const double* x, double* y) {
       cblas_dsymv(CblasColMajor, CblasLower, L, 1.0, symmetric.data(), L, x, 1, 0.0, y, 1);
     };
+    const Apply apply = Reported(stored, progress);
     Result result;
     result.trace = trace;
     if (Lanczos(apply, L, k, trace, result)) return result;
@@ -142,13 +156,15 @@ LeadingEigenStep::Result LeadingEigenStep::Compute(const Matrix& symmetric, int 
   return Dense(symmetric, k, trace);
 }
 
-LeadingEigenStep::Result LeadingEigenStep::Compute(const CovarianceProduct& product, int k) {
+LeadingEigenStep::Result LeadingEigenStep::Compute(const CovarianceProduct& product, int k,
+                                                   ProgressSink* progress) {
   const int L = product.rows();
   if (k < 1 || k > L) throw ExceptionEigenDecomposition();
   const double trace = product.Trace();
   if (!std::isfinite(trace)) throw ExceptionEigenDecomposition();
   if (k < L && L >= 3) {
-    const Apply apply = [&](const double* x, double* y) { product.Apply(x, y); };
+    const Apply plain = [&](const double* x, double* y) { product.Apply(x, y); };
+    const Apply apply = Reported(plain, progress);
     Result result;
     result.trace = trace;
     if (!Lanczos(apply, L, k, trace, result)) throw ExceptionEigenDecomposition();

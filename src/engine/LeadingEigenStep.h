@@ -8,6 +8,7 @@
 
 #include "engine/CovarianceProduct.h"
 #include "engine/EigenTypes.h"
+#include "engine/ProgressSink.h"
 
 namespace vorel {
 
@@ -33,14 +34,18 @@ class LeadingEigenStep {
   // the largest magnitude, eigenvectors up to the conditioning of their
   // eigenvalue gaps. Raises ExceptionEigenDecomposition when the matrix is
   // not finite or no solver succeeds.
-  static Result Compute(const Matrix& symmetric, int k, Solver solver = Solver::kChoose);
+  static Result Compute(const Matrix& symmetric, int k, Solver solver = Solver::kChoose,
+                        ProgressSink* progress = nullptr);
 
   // The same over a product: always iterative for k < L (memory O(L k)
   // besides what the product holds); for k = L (or L < 3) the matrix is
   // formed column by column from L products and decomposed in full. Raises
   // ExceptionEigenDecomposition when the solver does not converge or a
   // result is not finite.
-  static Result Compute(const CovarianceProduct& product, int k);
+  static Result Compute(const CovarianceProduct& product, int k,
+                        ProgressSink* progress = nullptr);
+  // With a progress sink, the iterative solver reports one step() per product
+  // and asks cancelled() before each, leaving by WorkCancelled.
 
   // True where the iterative solver over the stored matrix is measured to be
   // faster than the full decomposition for k eigenpairs of L.

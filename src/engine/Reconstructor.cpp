@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Exceptions.h"
+#include "engine/FftProjectedSums.h"
 
 namespace vorel {
 
@@ -74,6 +75,10 @@ void Reconstructor::ForEachColumnBlock(int first, int last,
 void Reconstructor::AddProjectedSums(int first, int last, Vector& sums) const {
   const int L = trajectory_.rows();
   const Matrix& U = selectedEigenvectors_.values();
+  if (FftProjectedSums::Pays(L, static_cast<int>(U.cols()))) {
+    FftProjectedSums::Add(trajectory_, U, first, last, sums);
+    return;
+  }
   const double rows = static_cast<double>(L);
   ForEachColumnBlock(first, last, [&](int j0, int j1) {
     const int nb = j1 - j0 + 1;

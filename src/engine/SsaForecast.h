@@ -15,7 +15,8 @@ class SsaForecast {
   // at 1-steps..0, both in time order.
   // ExceptionForecastSteps for steps < 1; ExceptionForecasting when the
   // formula cannot be used (r >= L, or the row of U that the formula divides
-  // by has unit length: nu^2 = 1) or its values overflow.
+  // by has unit length: nu^2 = 1); ExceptionForecastNotFinite when its values
+  // overflow.
   // Cost O(L r + steps L) recurrent, O((steps + L) L r) vector.
   static Vector Continue(const Vector& signal, const Matrix& U, int steps, ForecastMethod method,
                          ForecastDirection direction = ForecastDirection::kForward);

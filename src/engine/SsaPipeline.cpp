@@ -10,9 +10,12 @@
 #include "engine/CovarianceBuilder.h"
 #include "engine/EigenStep.h"
 #include "engine/EigenvectorPeriods.h"
+#include "engine/LeadingEigenStep.h"
 #include "engine/Exceptions.h"
 #include "engine/MemoryBudget.h"
 #include "engine/ProjectionReconstructor.h"
+#include "engine/RoadEigentriples.h"
+#include "engine/SvdCovarianceProduct.h"
 #include "engine/Reconstructor.h"
 #include "engine/WCorrelation.h"
 
@@ -28,6 +31,8 @@ constexpr const char* kDeviationsStep = "The comparison";
 constexpr const char* kWCorrelationsStep = "The w-correlation matrix";
 constexpr const char* kPeriodsStep = "The periods of the eigenvectors";
 constexpr const char* kForecastStep = "The forecast";
+constexpr const char* kStoredCovariance =
+    "The stored covariance matrix (this analysis took its products instead)";
 
 // The root mean square of a(t) - b(t) over the positions t where taken(t);
 // 0 when there is none. When the sum of squares overflows, the squares are
@@ -119,6 +124,7 @@ AnalysisSettings DecompositionSettings(const AnalysisSettings& s) {
   out.windowLength = s.windowLength;
   out.threshold = s.threshold;
   out.covarianceMethod = s.covarianceMethod;
+  out.eigentriplesComputed = s.eigentriplesComputed;
   return out;
 }
 
@@ -127,7 +133,7 @@ AnalysisSettings DecompositionSettings(const AnalysisSettings& s) {
 // --- the series ------------------------------------------------------------------
 
 void SsaPipeline::SetSeries(MaskedSeries series) {
-  series_ = std::move(series);
+  series_ = std::make_shared<const MaskedSeries>(std::move(series));
   settings_ = AnalysisSettings();
   decomposition_.reset();
   choice_.reset();
@@ -156,7 +162,7 @@ int SsaPipeline::DefaultWindowLength(int N) {
 }
 
 void SsaPipeline::CheckPresentValues() const {
-  if (series_.CountValid() <= 2) throw ExceptionNoConvenientWindowLength();
+  if (series_->CountValid() <= 2) throw ExceptionNoConvenientWindowLength();
 }
 
 void SsaPipeline::CheckWindowLength(int L) const {
@@ -180,7 +186,7 @@ void SsaPipeline::CheckCombination(ReconstructionMethod method) const {
 }
 
 void SsaPipeline::CheckCadzowWindowLength(int Lc) const {
-  const int L = decomposition().eigenvalues.length();
+  const int L = windowLength();
   if (Lc < L || Lc > length() - 1) throw ExceptionWrongCadzowWL();
 }
 
@@ -192,23 +198,28 @@ void SsaPipeline::CheckComparisonLength(int n) const {
   if (n != length()) throw ExceptionLengthsDiffer();
 }
 
+DecompositionPlan::Inputs SsaPipeline::PlanInputs(const AnalysisSettings& s,
+                                                 bool seriesComplete) {
+  DecompositionPlan::Inputs in;
+  in.computedSetting = s.eigentriplesComputed;
+  in.method = s.covarianceMethod;
+  in.keptComplete = s.threshold == 0 || seriesComplete;
+  in.reconstruction = s.reconstructionMethod;
+  int chosen = 0;
+  for (unsigned char f : s.eigentriples) chosen += f != 0;
+  in.chosen = std::max(chosen, 1);
+  return in;
+}
+
 std::uint64_t SsaPipeline::FootprintBytes(int N, int L, int iterations) {
-  const double n = std::max(N, 1);
-  const double l = std::max(L, 2);
-  const double block = std::max(l, 128.0);
-  const double cores = 2.0;
-  // Series, view, results, Cadzow copies, a comparison series and the
-  // presence of the covariance's pair counts: about a dozen vectors of N
-  // doubles with their flags. The L x L covariance and eigenvectors of the
-  // current analysis, those of the candidate with the solver's copy and
-  // workspace. Per core: two L x block matrices of the reconstruction (an
-  // upper bound on its blocks of coefficients and of lagged vectors).
-  const double bytes = 136.0 * n + 64.0 * l * l + cores * 16.0 * l * block +
-                       18.0 * std::max(iterations, 0);
-  // Beyond what 64 bits count, the estimate saturates.
-  constexpr double kMost = 18446744073709549568.0;  // the largest double below 2^64
-  return bytes >= kMost ? std::numeric_limits<std::uint64_t>::max()
-                        : static_cast<std::uint64_t>(bytes);
+  AnalysisSettings defaults;
+  defaults.reconstructionMethod = ReconstructionMethod::kProjection;
+  return FootprintBytes(N, L, defaults, true, iterations);
+}
+
+std::uint64_t SsaPipeline::FootprintBytes(int N, int L, const AnalysisSettings& s,
+                                          bool seriesComplete, int iterations) {
+  return DecompositionPlan(N, L, PlanInputs(s, seriesComplete)).bytes(iterations);
 }
 
 void SsaPipeline::CheckMemory(int N, int L, int iterations) {
@@ -217,40 +228,95 @@ void SsaPipeline::CheckMemory(int N, int L, int iterations) {
 
 void SsaPipeline::CheckMemory(int N, int L, int iterations,
                               std::optional<std::uint64_t> available) {
-  if (available && FootprintBytes(N, L, iterations) > *available) {
-    throw ExceptionNotEnoughMemory(N, L, iterations);
+  AnalysisSettings defaults;
+  defaults.reconstructionMethod = ReconstructionMethod::kProjection;
+  CheckMemory(N, L, defaults, true, iterations, available);
+}
+
+void SsaPipeline::CheckMemory(int N, int L, const AnalysisSettings& s, bool seriesComplete,
+                              int iterations, std::optional<std::uint64_t> available) {
+  if (!available) return;
+  const DecompositionPlan::Inputs in = PlanInputs(s, seriesComplete);
+  if (DecompositionPlan(N, L, in).bytes(iterations) <= *available) return;
+  const int largest = DecompositionPlan::LargestFittingWindow(N, in, iterations, *available);
+  std::string advice = largest >= 2 ? "\nThe largest window length that fits is " +
+                                          std::to_string(largest) + "."
+                                    : std::string("\nNo window length fits.");
+  if (const auto other = DecompositionPlan::AlternativeThatFits(N, L, in, iterations, *available)) {
+    advice += "\nWindow length " + std::to_string(L) + " fits " + *other + ".";
   }
+  throw ExceptionNotEnoughMemory(N, L, iterations, advice);
 }
 
 // --- steps ----------------------------------------------------------------------
 
-SsaPipeline::Decomposition SsaPipeline::ComputeDecomposition(const AnalysisSettings& s) const {
+namespace {
+
+// Runs the solver for k between begin/show and hide of progress (when given).
+RoadEigentriples::Eigentriples ComputeWithProgress(const RoadEigentriples::Source& source, int k,
+                                                   ProgressSink* progress) {
+  // Progress where the iterative solver runs (the full decomposition is one call).
+  const int L = source.trajectory.rows();
+  const bool iterates = k < L && L >= 3 &&
+                        (source.covariance == nullptr || LeadingEigenStep::IterativePays(L, k));
+  if (progress == nullptr || !iterates) return RoadEigentriples::Compute(source, k);
+  progress->begin(0, RoadEigentriples::ExpectedProducts(source.trajectory.rows(), k));
+  progress->show();
+  try {
+    RoadEigentriples::Eigentriples e = RoadEigentriples::Compute(source, k, progress);
+    progress->hide();
+    return e;
+  } catch (...) {
+    progress->hide();
+    throw;
+  }
+}
+
+}  // namespace
+
+SsaPipeline::Decomposition SsaPipeline::ComputeDecomposition(const AnalysisSettings& s,
+                                                             ProgressSink* progress) const {
   const int L = s.windowLength;
   const int t = s.threshold;
-  Decomposition d;
-  d.trajectory = HankelTrajectory(series_, L);
+  HankelTrajectory trajectory(series_, L);
   if (t < 0 || t > L) throw ExceptionThresholdOutOfRange();
   bool anyKept = false;
-  for (int j = 1; j <= d.trajectory.cols() && !anyKept; ++j) {
-    anyKept = d.trajectory.validCount(j) >= L - t;
+  for (int j = 1; j <= trajectory.cols() && !anyKept; ++j) {
+    anyKept = trajectory.validCount(j) >= L - t;
   }
   if (!anyKept) throw ExceptionThresholdDeleteAllVectors();
-  const std::unique_ptr<CovarianceBuilder> builder = CovarianceBuilder::Create(s.covarianceMethod);
+  CovarianceBuilder::Create(s.covarianceMethod);  // ExceptionUnknownCovarianceMethod
 
-  d.keptTrajectory = d.trajectory.Keep(L - t);
-  d.covariance = builder->Build(d.trajectory, d.keptTrajectory);
-  EigenStep::Eigentriples e = EigenStep::Decompose(d.covariance, 2 * d.trajectory.scaleExponent());
+  HankelTrajectory kept = trajectory.Keep(L - t);
+  const int k = DecompositionPlan::ComputedCount(L, s.eigentriplesComputed);
+  const EigenRoad road = DecompositionPlan::RoadFor(length(), L, k, s.covarianceMethod,
+                                                    SvdCovarianceProduct::Applies(kept));
+  Decomposition d;
+  d.source = RoadEigentriples::Prepare(road, s.covarianceMethod, std::move(trajectory),
+                                       std::move(kept));
+  RoadEigentriples::Eigentriples e = ComputeWithProgress(d.source, k, progress);
   d.eigenvalues = std::move(e.eigenvalues);
   d.shares = std::move(e.shares);
   d.eigenvectors = std::move(e.eigenvectors);
+  d.sharesOfTrace = e.sharesOfTrace;
   return d;
 }
 
 void SsaPipeline::Decompose(const AnalysisSettings& s) {
+  NullProgress none;
+  Decompose(s, none);
+}
+
+void SsaPipeline::Decompose(const AnalysisSettings& s, ProgressSink& progress) {
   CheckPresentValues();
   CheckWindowLength(s.windowLength);
-  CheckMemory(length(), s.windowLength);
-  Decomposition candidate = ComputeDecomposition(s);
+  // The decomposition with the least the reconstruction can take (its own
+  // step checks the method chosen then).
+  AnalysisSettings planned = s;
+  planned.reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
+  CheckMemory(length(), s.windowLength, planned, series_->CountValid() == length(), 0,
+              AvailableMemoryBytes());
+  Decomposition candidate = ComputeDecomposition(s, &progress);
   AnalysisSettings committed = DecompositionSettings(s);
 
   decomposition_ = std::move(candidate);
@@ -263,6 +329,40 @@ void SsaPipeline::Decompose(const AnalysisSettings& s) {
   settings_ = std::move(committed);
 }
 
+SsaPipeline::Decomposition SsaPipeline::ExtendedDecomposition(int k,
+                                                              ProgressSink* progress) const {
+  const Decomposition& d = decomposition();
+  Decomposition out;
+  out.source = d.source;
+  RoadEigentriples::Eigentriples e = ComputeWithProgress(d.source, k, progress);
+  // The choice stays with its eigentriples.
+  for (int i = 1; i <= d.eigenvalues.length() && i <= k; ++i) {
+    e.eigenvalues.setValid(i, d.eigenvalues.isValid(i));
+  }
+  out.eigenvalues = std::move(e.eigenvalues);
+  out.shares = std::move(e.shares);
+  out.eigenvectors = std::move(e.eigenvectors);
+  out.sharesOfTrace = e.sharesOfTrace;
+  return out;
+}
+
+void SsaPipeline::ComputeEigentriples(int k) {
+  NullProgress none;
+  ComputeEigentriples(k, none);
+}
+
+void SsaPipeline::ComputeEigentriples(int k, ProgressSink& progress) {
+  const int L = windowLength();
+  k = std::min(k, L);
+  if (k <= computedCount()) return;
+  Decomposition candidate = ExtendedDecomposition(k, &progress);
+  // The periods, when known, follow the eigentriples computed.
+  std::optional<std::vector<std::optional<double>>> periods;
+  if (periods_) periods = PeriodsOf(candidate);
+  decomposition_ = std::move(candidate);
+  if (periods) periods_ = std::move(periods);
+}
+
 void SsaPipeline::ComputeThresholdCurves(int L) {
   CheckWindowLength(L);
   Curves candidate{L, ThresholdCurves::Of(HankelTrajectory(series_, L))};
@@ -271,23 +371,34 @@ void SsaPipeline::ComputeThresholdCurves(int L) {
 
 void SsaPipeline::SelectEigentriples(const std::vector<unsigned char>& flags) {
   if (!decomposition_) throw ExceptionNoEVSelected();
-  const int L = decomposition_->eigenvalues.length();
+  const int L = windowLength();
   if (L == 0) throw ExceptionNoEVSelected();
   CheckEigentriples(flags, L);
-  MaskedSeries chosen(L);
+  int highest = 0;
+  for (int i = 1; i <= L && static_cast<size_t>(i) <= flags.size(); ++i) {
+    if (flags[i - 1] != 0) highest = i;
+  }
+  if (highest == 0) throw ExceptionNoEVSelected();
+  // A choice beyond the computed eigentriples has them computed first.
+  std::optional<Decomposition> extended;
+  if (highest > computedCount()) extended = ExtendedDecomposition(highest, nullptr);
+  std::optional<std::vector<std::optional<double>>> periods;
+  if (extended && periods_) periods = PeriodsOf(*extended);
+  const Decomposition& d = extended ? *extended : *decomposition_;
+  const int k = d.eigenvalues.length();
+  MaskedSeries chosen(k);
   std::vector<unsigned char> normalized(static_cast<size_t>(L), 0);
-  bool any = false;
-  for (int i = 1; i <= L; ++i) {
+  for (int i = 1; i <= k; ++i) {
     const bool on = static_cast<size_t>(i) <= flags.size() && flags[i - 1] != 0;
     chosen.setValid(i, on);
     normalized[i - 1] = on ? 1 : 0;
-    any = any || on;
   }
-  if (!any) throw ExceptionNoEVSelected();
-  Choice candidate{EigenStep::SelectedColumns(decomposition_->eigenvectors, chosen)};
+  Choice candidate{EigenStep::SelectedColumns(d.eigenvectors, chosen)};
   AnalysisSettings committed = DecompositionSettings(settings_);
   committed.wcorrelationCount = settings_.wcorrelationCount;
 
+  if (extended) decomposition_ = std::move(*extended);
+  if (periods) periods_ = std::move(periods);
   decomposition_->eigenvalues.flags().swap(chosen.flags());
   choice_ = std::move(candidate);
   reconstruction_.reset();
@@ -300,10 +411,9 @@ void SsaPipeline::SelectEigentriples(const std::vector<unsigned char>& flags) {
 SsaPipeline::Reconstruction SsaPipeline::ComputeReconstruction(const AnalysisSettings& s) const {
   const Decomposition& d = decomposition();
   const std::unique_ptr<Reconstructor> reconstructor =
-      MakeReconstructor(s, d.trajectory, choice().selectedEigenvectors);
+      MakeReconstructor(s, d.source.trajectory, choice().selectedEigenvectors);
   Reconstruction r;
   r.reconstructed = reconstructor->Reconstruct();
-  r.residuals = Residuals(series_, r.reconstructed);
   return r;
 }
 
@@ -324,6 +434,12 @@ void SsaPipeline::Reconstruct(const AnalysisSettings& s) {
   choice();  // ExceptionStepNotRun before the choice
   if (!KnownMethod(s.reconstructionMethod)) throw ExceptionUnknownReconstructionMethod();
   CheckCombination(s.reconstructionMethod);
+  // The reconstruction's own buffers (the projection's grow as L^2).
+  AnalysisSettings planned = settings_;
+  planned.reconstructionMethod = s.reconstructionMethod;
+  planned.eigentriplesComputed = computedCount();
+  CheckMemory(length(), windowLength(), planned, series_->CountValid() == length(), 0,
+              AvailableMemoryBytes());
   CommitReconstruction(ComputeReconstruction(s), s);
 }
 
@@ -338,7 +454,12 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
   CheckCadzowWindowLength(Lc);
   CheckCadzowIterations(n);
   if (comparison != nullptr) CheckComparisonLength(comparison->length());
-  CheckMemory(length(), Lc, n);
+  {
+    AnalysisSettings planned = s;
+    planned.SetWindowLength(Lc);
+    planned.threshold = Lc;
+    CheckMemory(length(), Lc, planned, true, n, AvailableMemoryBytes());
+  }
 
   // Every iteration: the covariance step at Lc keeping every lagged vector
   // (a threshold of Lc), the leading k eigentriples, the reconstruction.
@@ -368,7 +489,7 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
       if (observer) observer(j, working);
       progress.step();
       if (comparison != nullptr) {
-        const Deviations d = DeviationsBySourceFlags(*last, series_, *comparison);
+        const Deviations d = DeviationsBySourceFlags(*last, *series_, *comparison);
         valid.value(j) = d.valid;
         missing.value(j) = d.missing;
       }
@@ -388,7 +509,6 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
   } else {
     result.reconstructed = before.reconstructed;
   }
-  result.residuals = Residuals(series_, result.reconstructed);
   result.byCadzow = true;
   DeviationSeries deviations{std::move(valid), std::move(missing)};
 
@@ -402,7 +522,7 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
 void SsaPipeline::Compare(const MaskedSeries& comparison) {
   const Reconstruction& r = reconstruction();
   CheckComparisonLength(comparison.length());
-  const Deviations d = DeviationsBySourceFlags(r.reconstructed, series_, comparison);
+  const Deviations d = DeviationsBySourceFlags(r.reconstructed, *series_, comparison);
   DeviationSeries candidate{MaskedSeries(1), MaskedSeries(1)};
   candidate.valid.value(1) = d.valid;
   candidate.missing.value(1) = d.missing;
@@ -413,6 +533,8 @@ void SsaPipeline::Run(const AnalysisSettings& s) {
   CheckPresentValues();
   CheckWindowLength(s.windowLength);
   CheckEigentriples(s.eigentriples, s.windowLength);
+  CheckMemory(length(), s.windowLength, s, series_->CountValid() == length(), 0,
+              AvailableMemoryBytes());
   Decompose(s);
   SelectEigentriples(s.eigentriples);
   Reconstruct(s);
@@ -422,26 +544,45 @@ void SsaPipeline::Run(const AnalysisSettings& s) {
 
 void SsaPipeline::ComputeWCorrelations(const AnalysisSettings& s, ProgressSink& progress) {
   const Decomposition& d = decomposition();
-  const int L = d.eigenvalues.length();
+  const int L = windowLength();
   int k = s.wcorrelationCount;
   if (k < 0 || k > L) throw ExceptionWCorrelationCount();
   if (k == 0) k = WCorrelation::DefaultCount(d.eigenvalues.values());
   if (wcorrelations_ && wcorrelations_->rows() == k) return;
-  const WCorrelation w(d.trajectory, d.eigenvectors.values(), k, progress);
+  // A count beyond the computed eigentriples has them computed first, in the
+  // same commit.
+  std::optional<Decomposition> extended;
+  if (k > computedCount()) extended = ExtendedDecomposition(k, &progress);
+  const Decomposition& used = extended ? *extended : d;
+  const WCorrelation w(used.source.trajectory, used.eigenvectors.values(), k, progress);
   Matrix candidate = w.matrix();
+  std::optional<std::vector<std::optional<double>>> periods;
+  if (extended && periods_) periods = PeriodsOf(*extended);
+
+  if (extended) {
+    decomposition_ = std::move(*extended);
+    if (periods) periods_ = std::move(periods);
+  }
   wcorrelations_ = std::move(candidate);
   settings_.wcorrelationCount = k;
+}
+
+std::vector<std::optional<double>> SsaPipeline::PeriodsOf(const Decomposition& d) {
+  const int L = static_cast<int>(d.eigenvectors.values().rows());
+  const EigenvectorPeriods found(d.eigenvectors.values(),
+                                 static_cast<int>(d.eigenvectors.values().cols()));
+  std::vector<std::optional<double>> periods = found.periods();
+  // A vector with less than one cycle in the window has no period to name.
+  for (std::optional<double>& T : periods) {
+    if (T && !(*T <= L)) T.reset();
+  }
+  return periods;
 }
 
 void SsaPipeline::ComputePeriods() {
   const Decomposition& d = decomposition();
   if (periods_) return;
-  const int L = d.eigenvectors.cols();
-  const EigenvectorPeriods found(d.eigenvectors.values(), L);
-  std::vector<std::optional<double>> candidate = found.periods();
-  for (std::optional<double>& T : candidate) {
-    if (T && !(*T <= L)) T.reset();
-  }
+  std::vector<std::optional<double>> candidate = PeriodsOf(d);
   periods_ = std::move(candidate);
 }
 
@@ -460,8 +601,14 @@ void SsaPipeline::Forecast(const AnalysisSettings& s, ProgressSink& progress) {
                                   working.selectedEigenvectors().values()};
   };
   ForecastResult candidate =
-      ForecastStep::Run(series_, r.reconstructed.values(), choice().selectedEigenvectors.values(),
+      ForecastStep::Run(*series_, r.reconstructed.values(), choice().selectedEigenvectors.values(),
                         s, reanalyse, progress);
+  // A recurrence whose roots lie outside the unit circle grows without bound:
+  // values beyond the range of doubles are no forecast.
+  for (const Vector* v : {&candidate.forward, &candidate.backward, &candidate.lower,
+                          &candidate.upper, &candidate.backwardLower, &candidate.backwardUpper}) {
+    if (!v->allFinite()) throw ExceptionForecastNotFinite();
+  }
   forecast_ = std::move(candidate);
   CopyForecastSettings(s, settings_);
 }
@@ -483,14 +630,25 @@ const SsaPipeline::Reconstruction& SsaPipeline::reconstruction() const {
   return *reconstruction_;
 }
 
-const HankelTrajectory& SsaPipeline::trajectory() const { return decomposition().trajectory; }
-const HankelTrajectory& SsaPipeline::keptTrajectory() const {
-  return decomposition().keptTrajectory;
+const HankelTrajectory& SsaPipeline::trajectory() const {
+  return decomposition().source.trajectory;
 }
-const Matrix& SsaPipeline::covariance() const { return decomposition().covariance; }
+const HankelTrajectory& SsaPipeline::keptTrajectory() const { return decomposition().source.kept; }
+const Matrix& SsaPipeline::covariance() const {
+  const Decomposition& d = decomposition();
+  if (!d.source.covariance) throw ExceptionStepNotRun(kStoredCovariance);
+  return *d.source.covariance;
+}
+bool SsaPipeline::hasStoredCovariance() const {
+  return decomposition_ && decomposition_->source.covariance != nullptr;
+}
+EigenRoad SsaPipeline::road() const { return decomposition().source.road; }
 const MaskedSeries& SsaPipeline::eigenvalues() const { return decomposition().eigenvalues; }
 const MaskedSeries& SsaPipeline::shares() const { return decomposition().shares; }
+bool SsaPipeline::sharesRelativeToTrace() const { return decomposition().sharesOfTrace; }
 const MaskedMatrix& SsaPipeline::eigenvectors() const { return decomposition().eigenvectors; }
+int SsaPipeline::computedCount() const { return decomposition().eigenvalues.length(); }
+int SsaPipeline::windowLength() const { return decomposition().source.trajectory.rows(); }
 int SsaPipeline::selectedCount() const { return decomposition().eigenvalues.CountValid(); }
 
 const MaskedMatrix& SsaPipeline::selectedEigenvectors() const {
@@ -499,11 +657,16 @@ const MaskedMatrix& SsaPipeline::selectedEigenvectors() const {
 
 SeriesApplicability SsaPipeline::applicability() const {
   const int r = choice().selectedEigenvectors.cols();
-  return ComputeSeriesApplicability(decomposition().trajectory, r);
+  return ComputeSeriesApplicability(decomposition().source.trajectory, r);
 }
 
 const MaskedSeries& SsaPipeline::reconstructed() const { return reconstruction().reconstructed; }
-const MaskedSeries& SsaPipeline::residuals() const { return reconstruction().residuals; }
+const MaskedSeries& SsaPipeline::residuals() const {
+  const Reconstruction& r = reconstruction();
+  Reconstruction::LazyResiduals& lazy = *r.residuals;
+  std::call_once(lazy.made, [&] { lazy.value = Residuals(*series_, r.reconstructed); });
+  return lazy.value;
+}
 bool SsaPipeline::reconstructedByCadzow() const { return reconstruction().byCadzow; }
 
 int SsaPipeline::thresholdCurvesWindowLength() const {

@@ -28,11 +28,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/AnalysisSettings.h"
+#include "engine/DecompositionPlan.h"
 #include "engine/EigenTypes.h"
 #include "engine/ForecastStep.h"
 #include "engine/HankelTrajectory.h"
@@ -40,6 +43,7 @@
 #include "engine/MaskedSeries.h"
 #include "engine/MethodApplicability.h"
 #include "engine/ProgressSink.h"
+#include "engine/RoadEigentriples.h"
 #include "engine/ThresholdCurves.h"
 
 namespace vorel {
@@ -66,9 +70,9 @@ class SsaPipeline {
   // Takes a new source series; every result of the old one is dropped and the
   // settings return to their defaults. O(1) beside the move.
   void SetSeries(MaskedSeries series);
-  const MaskedSeries& series() const { return series_; }
+  const MaskedSeries& series() const { return *series_; }
   // N, the length of the series.
-  int length() const { return series_.length(); }
+  int length() const { return series_->length(); }
 
   // --- steps ------------------------------------------------------------------
   // The covariance step: window length, threshold and covariance method of
@@ -81,7 +85,22 @@ class SsaPipeline {
   // vectors, the covariance and its eigen-decomposition
   // (ExceptionEigenDecomposition when it is not finite); no eigentriple is
   // chosen afterwards. O(N L) for the covariance, O(L^3) for the decomposition.
+  // How many eigentriples are computed and by which road follows
+  // settings.eigentriplesComputed (DecompositionPlan): all of them in full, or
+  // the leading k by the iterative solver over the stored covariance or over
+  // an FFT product (O(N log N) a product, no L x L matrix).
   void Decompose(const AnalysisSettings& settings);
+  // The same with progress: one step() per product of the iterative solver
+  // (between begin/show and hide), and the user's stop through cancelled()
+  // (WorkCancelled, the analysis as it was).
+  void Decompose(const AnalysisSettings& settings, ProgressSink& progress);
+  // More of the leading eigentriples: at least min(k, L) computed afterwards
+  // (nothing happens when they are). The choice stays; the reconstruction
+  // stays (it used chosen eigentriples only). Needs the decomposition
+  // (ExceptionStepNotRun). Costs what the covariance step's solver costs for
+  // k, without building the covariance again.
+  void ComputeEigentriples(int k);
+  void ComputeEigentriples(int k, ProgressSink& progress);
   // The additional information: the threshold curves of the trajectory at
   // window length L (ExceptionWindowLength unless 2 <= L <= N - 1). Changes no
   // other result. O(N + L + M L) for M missing values.
@@ -89,7 +108,8 @@ class SsaPipeline {
   // The choice of eigentriples (one flag per eigentriple, as
   // AnalysisSettings::eigentriples). ExceptionNoEVSelected without a
   // decomposition or when none is chosen; ExceptionEigentripleOutOfRange for a
-  // flag beyond L. O(L r).
+  // flag beyond L. A chosen eigentriple beyond those computed has them
+  // computed first (ComputeEigentriples), in the same commit. O(L r).
   void SelectEigentriples(const std::vector<unsigned char>& flags);
   // The reconstruction by the method and options of settings, with the
   // residuals. Needs the choice (ExceptionStepNotRun). Refuses a method the
@@ -138,15 +158,17 @@ class SsaPipeline {
   // eigentriples (WCorrelation::DefaultCount of the eigenvalues for 0) on the
   // full trajectory of the decomposition, which they need
   // (ExceptionStepNotRun). ExceptionWCorrelationCount for a count outside
-  // 0..L. Computed once per decomposition: when those of the same count are
-  // kept, nothing is done. progress and cancel as WCorrelation: WorkCancelled
+  // 0..L; a count beyond the eigentriples computed has them computed first
+  // (ComputeEigentriples, in the same commit). Computed once per
+  // decomposition: when those of the same count are kept, nothing is done. progress and cancel as WCorrelation: WorkCancelled
   // leaves the analysis as it was. O(k N log L + k^2 N) on all cores.
   void ComputeWCorrelations(const AnalysisSettings& settings, ProgressSink& progress);
   // The dominant period of every eigenvector (EigenvectorPeriods); none for a
   // trend-like vector, nor for a period longer than L (less than one cycle in
-  // the window, which cannot be read off it). Needs the decomposition; done
-  // once per decomposition. O(L^2 log L) on all cores, small beside the
-  // decomposition's O(L^3).
+  // the window, which cannot be read off it), one per eigentriple computed
+  // (more eigentriples computed later get theirs too). Needs the
+  // decomposition; done once per decomposition. O(k L log L) on all cores,
+  // small beside the decomposition.
   void ComputePeriods();
   // The forecast of the current reconstruction by the chosen eigentriples
   // with the forecast settings of settings (ForecastStep): checked first
@@ -154,7 +176,9 @@ class SsaPipeline {
   // (ExceptionStepNotRun). With an interval, every bootstrap series is
   // analysed with the settings the current results were computed with
   // (covariance step, choice and reconstruction; a Cadzow result is not
-  // iterated again). progress and cancel as ForecastBootstrap: WorkCancelled
+  // iterated again). ExceptionForecastNotFinite when a value (of the forecast
+  // or its band) is beyond the range of doubles (an exploding recurrence run
+  // far). progress and cancel as ForecastBootstrap: WorkCancelled
   // leaves the analysis as it was. Cost: a forecast, plus B analyses with an
   // interval.
   void Forecast(const AnalysisSettings& settings, ProgressSink& progress);
@@ -195,12 +219,25 @@ class SsaPipeline {
   // the candidate with the solver's workspace, the per-core buffers of the
   // covariance and the reconstruction), with the deviations of `iterations`
   // Cadzow iterations.
+  // (With the default settings and a series without gaps.)
   static std::uint64_t FootprintBytes(int N, int L, int iterations = 0);
+  // The same for given settings (their method, threshold, eigentriples
+  // computed, reconstruction method and choice), seriesComplete telling
+  // whether the series has no gaps: DecompositionPlan::bytes.
+  static std::uint64_t FootprintBytes(int N, int L, const AnalysisSettings& settings,
+                                      bool seriesComplete, int iterations = 0);
+  // The plan of an analysis of N points at window length L with settings.
+  static DecompositionPlan::Inputs PlanInputs(const AnalysisSettings& settings,
+                                              bool seriesComplete);
   // ExceptionNotEnoughMemory when that is more than the process may still
   // take (AvailableMemoryBytes); nothing is checked when that is unknown.
   static void CheckMemory(int N, int L, int iterations = 0);
   // The same against a given number of available bytes.
   static void CheckMemory(int N, int L, int iterations, std::optional<std::uint64_t> available);
+  // The same for given settings; the refusal names the largest window length
+  // that fits and, when another method or threshold would let L fit, which.
+  static void CheckMemory(int N, int L, const AnalysisSettings& settings, bool seriesComplete,
+                          int iterations, std::optional<std::uint64_t> available);
 
   // --- what has run ---------------------------------------------------------------
   bool hasDecomposition() const { return decomposition_.has_value(); }
@@ -223,13 +260,25 @@ class SsaPipeline {
   const HankelTrajectory& keptTrajectory() const;
   // The L x L covariance of the series as the trajectory holds it (scaled by
   // 2^-2k for a series of extreme magnitudes, HankelTrajectory::scaleExponent).
+  // On the product roads it is never formed: ExceptionStepNotRun
+  // (hasStoredCovariance tells).
   const Matrix& covariance() const;
-  // lambda(1..L) in decreasing order; the flags are the chosen eigentriples.
+  bool hasStoredCovariance() const;
+  // The road the decomposition took.
+  EigenRoad road() const;
+  // lambda(1..k) in decreasing order, the k computed of L; the flags are the
+  // chosen eigentriples.
   const MaskedSeries& eigenvalues() const;
-  // Share of each eigenvalue in percent.
+  // Share of each eigenvalue in percent (length k).
   const MaskedSeries& shares() const;
-  // V, L x L, eigenvector i in column i.
+  // True when the shares are of the trace (only the leading k of L are
+  // computed) rather than of the sum of the positive eigenvalues.
+  bool sharesRelativeToTrace() const;
+  // V, L x k, eigenvector i in column i.
   const MaskedMatrix& eigenvectors() const;
+  // k, the eigentriples computed; L of the decomposition.
+  int computedCount() const;
+  int windowLength() const;
   // Number of chosen eigentriples (0 before a choice).
   int selectedCount() const;
 
@@ -273,19 +322,24 @@ class SsaPipeline {
 
  private:
   struct Decomposition {
-    HankelTrajectory trajectory;
-    HankelTrajectory keptTrajectory;
-    Matrix covariance;
+    RoadEigentriples::Source source;  // the trajectory views and the stored covariance
     MaskedSeries eigenvalues;
     MaskedSeries shares;
     MaskedMatrix eigenvectors;
+    bool sharesOfTrace = false;
   };
   struct Choice {
     MaskedMatrix selectedEigenvectors;
   };
   struct Reconstruction {
     MaskedSeries reconstructed;
-    MaskedSeries residuals;
+    // series - reconstructed, made when first read (a long series need not
+    // hold it: the batch tool writes it point by point).
+    struct LazyResiduals {
+      std::once_flag made;
+      MaskedSeries value;
+    };
+    std::shared_ptr<LazyResiduals> residuals = std::make_shared<LazyResiduals>();
     bool byCadzow = false;
   };
   struct Curves {
@@ -298,7 +352,12 @@ class SsaPipeline {
   };
 
   // The covariance step into a candidate, the checks on the series done.
-  Decomposition ComputeDecomposition(const AnalysisSettings& settings) const;
+  Decomposition ComputeDecomposition(const AnalysisSettings& settings,
+                                     ProgressSink* progress) const;
+  // The current decomposition with its leading k computed, into a candidate.
+  Decomposition ExtendedDecomposition(int k, ProgressSink* progress) const;
+  // The periods of the eigenvectors of d (ComputePeriods).
+  static std::vector<std::optional<double>> PeriodsOf(const Decomposition& d);
   // The reconstruction of the current choice into a candidate, without the
   // combination rule (the Cadzow iterations do not apply it).
   Reconstruction ComputeReconstruction(const AnalysisSettings& settings) const;
@@ -309,7 +368,7 @@ class SsaPipeline {
   const Choice& choice() const;
   const Reconstruction& reconstruction() const;
 
-  MaskedSeries series_;
+  std::shared_ptr<const MaskedSeries> series_ = std::make_shared<const MaskedSeries>();
   AnalysisSettings settings_;
   std::optional<Decomposition> decomposition_;
   std::optional<Choice> choice_;

@@ -42,6 +42,16 @@ std::string ComparedLine(const CVorelDoc& d) {
          (d.comparisonFromFile ? d.compareFileName : std::string("simulated"));
 }
 
+// "k of L computed; shares relative to the trace" when only the leading k of
+// the L eigentriples were computed; empty when all were.
+std::string ComputedLine(const PageResults& a) {
+  if (a.eigenvalues == nullptr || a.computed <= 0 || a.computed >= a.windowLength) {
+    return std::string();
+  }
+  return Format("%d of %d computed", a.computed, a.windowLength) +
+         (a.sharesOfTrace ? "; shares relative to the trace" : "");
+}
+
 MaskedSeries AllPresent(MaskedSeries s) {
   s.SetAllValid(true);
   return s;
@@ -78,6 +88,8 @@ PageResults PageResults::Of(const CVorelDoc& d) {
     r.eigenvectors = &p.eigenvectors();
     r.windowLength = committed.windowLength;
     r.covarianceMethod = committed.covarianceMethod;
+    r.computed = p.computedCount();
+    r.sharesOfTrace = p.sharesRelativeToTrace();
   }
   if (p.hasReconstruction()) {
     r.reconstructed = &p.reconstructed();
@@ -152,6 +164,7 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       layout(1, 1);
       t.titles = {"Singular values"};
       t.firstCaptions = {Format("L=%d", a.windowLength)};
+      t.subtitles = {ComputedLine(a)};
       t.legends = {"Singular values"};
       // The flags of the eigenvalues mark the selection, not missing values.
       MaskedSeries singular = AllPresent(Curve(a.eigenvalues));
@@ -169,6 +182,7 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
         const double share =
             a.shares != nullptr && j <= a.shares->length() ? a.shares->value(j) : 0.0;
         t.subtitles[g] = Format("Share: %.2lf %s", share, "%");
+        t.firstCaptions[g] = ComputedLine(a);
         t.legends[g] = t.titles[g];
         c.curves.push_back(EigenvectorColumn(a.eigenvectors, j));
       }
@@ -176,7 +190,9 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
         c.showScrollBar = true;
         c.scrollBarX = width - PageContents::kScrollBarWidth;
         c.width = width - PageContents::kScrollBarWidth;
-        c.scrollMax = a.windowLength - 1;
+        // The eigenvectors computed (all L, or the leading k).
+        const bool leadingOnly = a.computed > 0 && a.computed < a.windowLength;
+        c.scrollMax = (leadingOnly ? a.computed : a.windowLength) - 1;
         c.scrollPosition = d.firstEigenvector;
       }
       break;

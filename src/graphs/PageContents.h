@@ -31,6 +31,10 @@ struct PageResults {
   int cadzowIterations = 0;
   CovarianceMethod covarianceMethod = CovarianceMethod::kSvd;
   ReconstructionMethod reconstructionMethod = ReconstructionMethod::kProjection;
+  // The eigentriples computed (k of windowLength) and whether their shares
+  // are of the trace (only the leading ones computed); 0: all of them.
+  int computed = 0;
+  bool sharesOfTrace = false;
 
   // The results of the document's analysis. The parameters are those of the
   // results shown: the window length and covariance method of the

@@ -376,7 +376,7 @@ TEST_F(BatchTest, RefusalsCarryTheSystemsMessagesAndWriteNoFile) {
        "length used before and less than length of the source time series minus one."},
       {{"--simulate", "const:1", "--length", "2000000000", "--window", "1000000000"},
        "Attention!\nNot enough memory for this analysis (series length 2000000000, window length "
-       "1000000000)."},
+       "1000000000).\nNo window length fits."},
       {{"--simulate", "const:1", "--cadzow", "0"},
        "Attention!\nThe Cadzow's iterations number should be greater zero."},
       {{"--simulate", "const:1", "--output", Path("no-folder/out.txt")},
@@ -493,6 +493,23 @@ TEST_F(BatchTest, LongEigentripleRangesAreCheckedWithoutExpandingThem) {
                           "--json", Path("e.json")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(json::parse(Read(Path("e.json")))["selected"], json({1, 2, 3, 5}));
+
+  // One range up to the largest int, and one entry far beyond L after one
+  // within it, in 100 MB: the flags are never made for them.
+  for (const auto& [list, first] : std::vector<std::pair<std::string, std::string>>{
+           {"1-2147483647", "51"}, {"3,2000000000", "2000000000"}}) {
+    const std::string limited = LimitsPrefix(10, 100000) + "'" + VOREL_BATCH_EXE +
+                                "' --simulate const:1 --eigentriples " + list +
+                                " > /dev/null 2> '" + err + "'";
+    const int status = std::system(limited.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << list;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << list << Read(err);
+    EXPECT_EQ(Read(err).rfind("vorel-batch: --eigentriples: eigentriple " + first +
+                                  " is outside 1..50 (the window length)\n",
+                              0),
+              0u)
+        << Read(err);
+  }
 }
 
 // Series and results beyond the range of doubles are refused with a message
@@ -904,19 +921,40 @@ TEST_F(BatchPipeTest, StandardInputStaysWithinItsTablesMemory) {
 }
 
 // The memory guard: an analysis that cannot fit is refused with the
-// document's message (the L x L matrices alone of L = 100,000 take 80 GB
-// each), at the window length of the command line and at the Cadzow window.
+// document's message (the projection's L x L blocks alone of L = 100,000
+// take 80 GB each), at the window length of the command line and at the
+// Cadzow window, naming the largest window length that fits and what would
+// let this one fit.
 TEST(BatchMemory, AnalysisThatCannotFitIsRefusedWithTheDocumentsMessage) {
+  const auto expectAdvice = [](const std::string& err, const std::string& first,
+                               const std::string& other) {
+    EXPECT_EQ(err.substr(0, first.size()), first);
+    const std::string largest = "\nThe largest window length that fits is ";
+    const size_t at = err.find(largest);
+    ASSERT_NE(at, std::string::npos) << err;
+    const int L = std::stoi(err.substr(at + largest.size()));
+    EXPECT_GE(L, 2);
+    EXPECT_LT(L, 100000);
+    EXPECT_NE(err.find(other), std::string::npos) << err;
+  };
   const Result r = Batch({"--simulate", "cosine:1,0,0.1,0", "--length", "200001", "--window",
                           "100000"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, ExceptionNotEnoughMemory(200001, 100000, 0).message() + "\n");
+  expectAdvice(r.err, ExceptionNotEnoughMemory(200001, 100000, 0).message(),
+               "\nWindow length 100000 fits with the <<Principal components>> reconstruction.\n");
   EXPECT_TRUE(r.out.empty());
+
+  const Result all = Batch({"--simulate", "cosine:1,0,0.1,0", "--length", "200001", "--window",
+                            "100000", "--method", "pc", "--eigentriples-computed", "all"});
+  EXPECT_EQ(all.status, 1);
+  expectAdvice(all.err, ExceptionNotEnoughMemory(200001, 100000, 0).message(),
+               "\nWindow length 100000 fits with the leading eigentriples only.\n");
 
   const Result c = Batch({"--simulate", "cosine:1,0,0.1,0", "--length", "200001", "--window",
                           "20", "--cadzow", "2", "--cadzow-window", "100000"});
   EXPECT_EQ(c.status, 1);
-  EXPECT_EQ(c.err, ExceptionNotEnoughMemory(200001, 100000, 2).message() + "\n");
+  expectAdvice(c.err, ExceptionNotEnoughMemory(200001, 100000, 2).message(),
+               "\nWindow length 100000 fits with the <<Principal components>> reconstruction.\n");
 }
 
 // The estimate the guard compares: linear in N, quadratic in L only.

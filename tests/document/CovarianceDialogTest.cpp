@@ -235,23 +235,32 @@ TEST_F(CovarianceDialogTest, AdditionalInformationWhenThePreviousLengthNoLongerF
 namespace vorel::test {
 namespace {
 
-// An analysis that cannot fit in memory (the L x L matrices alone of
-// L = 100,000 take 80 GB each) is refused before anything of that size is
-// allocated, with the message vorel-batch gives for it.
+// An analysis that cannot fit in memory (with a gap and a threshold that keeps
+// incomplete lagged vectors, the L x L matrix of L = 100,000 takes 80 GB) is
+// refused before anything of that size is allocated, with the message
+// vorel-batch gives for it: the largest window length that fits, and that
+// threshold 0 or the <<Toeplitz>> method would let this one fit.
 TEST_F(CovarianceDialogTest, AnalysisThatCannotFitIsRefusedWithTheMemoryMessage) {
-  OpenData(WriteSeries("long.txt", SineCells(200001)));
+  OpenData(WriteSeries("long.txt", SineCells(200001, {1000})));
   host.Expect("CDialogCovarianceMatrix")
       .Type(D::kIdWindowLength, "100000")
-      .Type(D::kIdThreshold, "0")
+      .Type(D::kIdThreshold, "5")
       .Ok()
       .Do([&](Dialog& d, DialogControls&) { EXPECT_FALSE(d.ended()); })
       .Cancel();
   doc->ExecuteCommand(kCmdNextStep);
-  EXPECT_EQ(host.messageTexts(),
-            std::vector<std::string>{ExceptionNotEnoughMemory(200001, 100000, 0).message()});
-  EXPECT_EQ(host.messageTexts().front(),
-            "Attention!\nNot enough memory for this analysis (series length 200001, window "
-            "length 100000).");
+  ASSERT_EQ(host.messageTexts().size(), 1u);
+  const std::string message = host.messageTexts().front();
+  const std::string first =
+      "Attention!\nNot enough memory for this analysis (series length 200001, window "
+      "length 100000).\nThe largest window length that fits is ";
+  EXPECT_EQ(message.substr(0, first.size()), first);
+  EXPECT_EQ(message.substr(0, ExceptionNotEnoughMemory(200001, 100000, 0).message().size()),
+            ExceptionNotEnoughMemory(200001, 100000, 0).message());
+  EXPECT_NE(message.find("\nWindow length 100000 fits with the <<Toeplitz>> method or with "
+                         "threshold 0."),
+            std::string::npos)
+      << message;
   ExpectSteps(31, 22, 22);
 }
 

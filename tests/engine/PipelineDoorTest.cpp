@@ -242,19 +242,28 @@ TEST(PipelineDoor, SeriesRefusalsComeFirst) {
   EXPECT_NO_THROW(SsaPipeline::CheckSeriesLength(3));
 }
 
-// The L x L matrices of L = 100,000 take 80 GB each: refused before anything
-// of that size is allocated, the analysis at L = 10 kept.
+// The L x L matrices of the full decomposition at L = 100,000 take 80 GB
+// each: refused before anything of that size is allocated, the analysis at
+// L = 10 kept. The message names the largest window length that fits and
+// that the leading eigentriples alone would let this one fit.
 TEST(PipelineDoor, AnAnalysisThatCannotFitIsRefusedAndTheOldOneKept) {
   SsaPipeline p(Wave(200001));
   AnalysisSettings s = test::Settings(10, 0);
   p.Decompose(s);
   const Snapshot before(p);
   s.SetWindowLength(100000);
+  s.eigentriplesComputed = AnalysisSettings::kComputeAll;
   try {
     p.Decompose(s);
     ADD_FAILURE() << "not refused";
   } catch (const ExceptionNotEnoughMemory& e) {
-    EXPECT_EQ(e.message(), ExceptionNotEnoughMemory(200001, 100000, 0).message());
+    const std::string prefix = ExceptionNotEnoughMemory(200001, 100000, 0).message();
+    EXPECT_EQ(e.message().substr(0, prefix.size()), prefix);
+    EXPECT_NE(e.message().find("\nThe largest window length that fits is "), std::string::npos)
+        << e.message();
+    EXPECT_NE(e.message().find("\nWindow length 100000 fits with the leading eigentriples only."),
+              std::string::npos)
+        << e.message();
   }
   EXPECT_TRUE(Snapshot(p) == before);
 }

@@ -478,3 +478,67 @@ TEST(ForecastStep, DegreesOfFreedomAreTheTraceOfTheSmoother) {
 
 }  // namespace
 }  // namespace vorel
+
+// --- with the leading eigentriples only -------------------------------------------
+
+namespace vorel {
+namespace {
+
+TEST(PipelineLeadingEigentriples, WCorrelationsAndPeriodsFollowTheEigentriplesComputed) {
+  const std::vector<double> x = WithGaps(Mixed(80), {7, 33, 34});
+  SsaPipeline p(MakeSeries(x));
+  AnalysisSettings s = test::Settings(30, 30);
+  s.eigentriplesComputed = 4;
+  p.Decompose(s);
+  ASSERT_EQ(p.computedCount(), 4);
+  p.ComputePeriods();
+  ASSERT_EQ(p.periods().size(), 4u);
+
+  // A count beyond those computed has them computed first, in the same commit;
+  // the periods follow.
+  s.wcorrelationCount = 7;
+  NullProgress none;
+  p.ComputeWCorrelations(s, none);
+  EXPECT_EQ(p.computedCount(), 7);
+  EXPECT_EQ(p.periods().size(), 7u);
+  ASSERT_EQ(p.wcorrelations().rows(), 7);
+  const Matrix expected = reference::DenseWCorrelation(x, p.eigenvectors().values(), 7);
+  EXPECT_LT((p.wcorrelations() - expected).cwiseAbs().maxCoeff(), 1e-9);
+
+  // So do more eigentriples asked for, and a choice beyond those computed.
+  p.ComputeEigentriples(9);
+  EXPECT_EQ(p.periods().size(), 9u);
+  p.SelectEigentriples(test::Leading(30, 12));
+  EXPECT_EQ(p.computedCount(), 12);
+  EXPECT_EQ(p.periods().size(), 12u);
+  EXPECT_EQ(p.wcorrelations().rows(), 7);  // the leading ones did not change
+
+  // A cancelled extension leaves everything as it was.
+  s.wcorrelationCount = 20;
+  CountingProgress stopping(0);
+  EXPECT_THROW(p.ComputeWCorrelations(s, stopping), WorkCancelled);
+  EXPECT_EQ(p.computedCount(), 12);
+  EXPECT_EQ(p.wcorrelations().rows(), 7);
+}
+
+TEST(PipelineForecast, ValuesBeyondTheRangeOfDoublesAreRefused) {
+  // exp(t / 2) continued 5000 steps reaches exp(2500): no forecast to give.
+  std::vector<double> x(40);
+  for (int t = 1; t <= 40; ++t) x[t - 1] = std::exp(0.5 * t);
+  SsaPipeline p(MakeSeries(x));
+  AnalysisSettings s = test::Settings(20);
+  p.Decompose(s);
+  p.SelectEigentriples(test::Leading(20, 1));
+  p.Reconstruct(s);
+  NullProgress none;
+  s.forecastSteps = 50;
+  p.Forecast(s, none);
+  ASSERT_TRUE(p.hasForecast());
+  EXPECT_NEAR(p.forecast().forward(0) / std::exp(0.5 * 41), 1.0, 1e-8);
+  s.forecastSteps = 5000;
+  EXPECT_THROW(p.Forecast(s, none), ExceptionForecastNotFinite);
+  EXPECT_EQ(p.forecast().forward.size(), 50);  // the former forecast is kept
+}
+
+}  // namespace
+}  // namespace vorel

@@ -85,6 +85,39 @@ run "$prefix/bin/vorel-batch" --window 24 --eigentriples 1-4 "$examples/co2-gaps
   fail "the installed vorel-batch wrote $(wc -l <"$scratch/batch.txt") lines"
 [ -z "$(find "$home" "$prefix" -name vorel.ini)" ] || fail "vorel-batch wrote a settings file"
 
+# The Python module: under this prefix in lib/python3.X/site-packages, imported
+# by that user, filling an installed example as the installed vorel-batch does;
+# under /usr and /usr/local (into a DESTDIR) where Debian's Python looks for it.
+if compgen -G "$build/src/python/vorel/_vorel*.so" >/dev/null; then
+  module=$(find "$prefix/lib" -path '*/site-packages/vorel/__init__.py' | head -n 1)
+  [ -n "$module" ] || fail "cmake --install put no Python module in PREFIX/lib/python3.X/site-packages"
+  site=$(dirname "$(dirname "$module")")
+  run "$prefix/bin/vorel-batch" --window 24 --eigentriples 1-4 "$examples/co2-gaps.txt" \
+    --json "$home/batch.json" >/dev/null || fail "the installed vorel-batch wrote no JSON"
+  run env PYTHONPATH="$site" /usr/bin/python3 -c '
+import json, sys
+import numpy as np
+import vorel
+assert vorel.__file__.startswith(sys.argv[1]), vorel.__file__
+y = vorel.fill(vorel.read_series(sys.argv[2]), 24, "1-4")
+expected = np.array(json.load(open(sys.argv[3]))["reconstructed"], dtype=np.float64)
+assert np.array_equal(y.view(np.uint64), expected.view(np.uint64))
+' "$site" "$examples/co2-gaps.txt" "$home/batch.json" ||
+    fail "the installed module does not import or does not fill as the installed vorel-batch"
+  paths=$(/usr/bin/python3 -c 'import sys; print("\n".join(sys.path))')
+  version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  for target in /usr:/usr/lib/python3/dist-packages \
+                /usr/local:/usr/local/lib/python$version/dist-packages; do
+    destination=$scratch/dest${target%%:*}
+    folder=${target#*:}
+    DESTDIR="$destination" cmake --install "$build" --prefix "${target%%:*}" --component python \
+      >"$scratch/install-python.log" 2>&1 || { cat "$scratch/install-python.log" >&2; fail "install into ${target%%:*}"; }
+    [ -f "$destination$folder/vorel/__init__.py" ] ||
+      fail "under ${target%%:*} the module is not in $folder"
+    grep -qx "$folder" <<<"$paths" || fail "$folder is not on the path of /usr/bin/python3"
+  done
+fi
+
 if [ ! -x "$prefix/bin/vorel" ]; then
   echo "install ok (no desktop program in this build)"
   exit 0

@@ -104,4 +104,45 @@ args=(--window 24 --eigentriples 1-4 "$usr/share/vorel/examples/co2-gaps.txt")
 [ "$(wc -l <"$scratch/installed.txt")" -eq 470 ] || fail "the installed vorel-batch wrote $(wc -l <"$scratch/installed.txt") lines"
 cmp -s "$scratch/installed.txt" "$scratch/built.txt" || fail "the installed vorel-batch differs from the built one"
 
+# The Python module's package, when the build has the module: its dependencies,
+# its files (and none of the programs'), and the installed module filling an
+# installed example as the built vorel-batch fills it, to the bit.
+if compgen -G "$build/src/python/vorel/_vorel*.so" >/dev/null; then
+  pydebs=("$scratch"/pkg/python3-vorel_*.deb)
+  [ -f "${pydebs[0]}" ] || fail "no python3-vorel_*.deb was made"
+  pydeb=${pydebs[0]}
+  pydepends=$(dpkg-deb -f "$pydeb" Depends)
+  echo "python3-vorel Depends: $pydepends"
+  for dep in "python3 (>= 3." "python3 (<< 3." python3-numpy libc6 libstdc++6; do
+    grep -qF "$dep" <<<"$pydepends" || fail "the dependencies of python3-vorel do not name $dep"
+  done
+  grep -qF fonts-liberation <<<"$pydepends" && fail "python3-vorel depends on the programs' font"
+  grep -q '^Singular Spectrum Analysis of time series with gaps (Python 3)$' \
+    <<<"$(dpkg-deb -f "$pydeb" Description)" || fail "python3-vorel's description has no summary"
+  pyroot="$scratch/pyroot"
+  dpkg -x "$pydeb" "$pyroot"
+  site="$pyroot/usr/lib/python3/dist-packages"
+  for f in vorel/__init__.py vorel/_vorel.pyi vorel/py.typed; do
+    [ -f "$site/$f" ] || fail "python3-vorel does not install $f"
+  done
+  compgen -G "$site/vorel/_vorel*.so" >/dev/null || fail "python3-vorel installs no extension"
+  [ -f "$pyroot/usr/share/doc/python3-vorel/examples/many_series.py" ] ||
+    fail "python3-vorel does not install the example many_series.py"
+  [ -e "$pyroot/usr/bin" ] && fail "python3-vorel installs programs"
+  [ -z "$(find "$root" -name '*.py' -o -name '_vorel*')" ] || fail "the package vorel holds Python files"
+  clean=(env -i PATH=/usr/bin:/bin HOME="$scratch")
+  "${clean[@]}" "$build/src/cli/vorel-batch" "${args[@]}" --json "$scratch/built.json" >/dev/null
+  "${clean[@]}" PYTHONPATH="$site" /usr/bin/python3 - "$usr/share/vorel/examples/co2-gaps.txt" \
+    "$scratch/built.json" "$site" <<'PYTHON' || fail "the installed module does not fill as vorel-batch"
+import json, sys
+import numpy as np
+import vorel
+assert vorel.__file__.startswith(sys.argv[3]), vorel.__file__
+y = vorel.fill(vorel.read_series(sys.argv[1]), 24, "1-4")
+expected = np.array(json.load(open(sys.argv[2]))["reconstructed"], dtype=np.float64)
+assert np.array_equal(y.view(np.uint64), expected.view(np.uint64))
+PYTHON
+  echo "package ok: $(basename "$pydeb")"
+fi
+
 echo "package ok: $(basename "$deb")"

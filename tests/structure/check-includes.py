@@ -9,6 +9,7 @@ import sys
 
 LAYERS = {  # layer: the layers it may include besides itself
     "engine": set(),
+    "python": {"engine", "document"},
     "document": {"engine"},
     "graphs": {"engine", "document"},
     "cli": {"engine", "document"},

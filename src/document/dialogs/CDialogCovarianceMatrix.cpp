@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "document/UiHostProgress.h"
 #include "document/dialogs/DialogChoices.h"
 #include "engine/AbstractException.h"
 #include "engine/SsaPipeline.h"
@@ -33,10 +34,13 @@ void CDialogCovarianceMatrix::OnOK() {
   // The step checks everything before it computes and changes the analysis
   // only when it has gone through; a refusal keeps the dialog open.
   try {
-    // The periods of the eigenvectors come with the decomposition: the
-    // eigenvector page and the choice of eigentriples name them.
+    // The leading eigentriples of a long window report each product of the
+    // iterative solver on the progress bar. The periods of the eigenvectors
+    // come with the decomposition: the eigenvector page and the choice of
+    // eigentriples name them.
+    UiHostProgress progress(host());
     host().RunLongWork([&] {
-      analysis_.Decompose(s);
+      analysis_.Decompose(s, progress);
       analysis_.ComputePeriods();
     });
   } catch (const AbstractException& e) {

@@ -22,6 +22,10 @@ class CDialogEVGrouping : public Dialog {
   static constexpr int kIdMoveToNotUsed = 1029;  // "<<<"
   static constexpr int kIdAllUsed = 1071;        // "All >"
   static constexpr int kIdAllNotUsed = 1061;     // "All <"
+  // How many of the L eigentriples are listed (empty when all of them), and
+  // the button that has more of them computed.
+  static constexpr int kIdComputed = 1101;
+  static constexpr int kIdComputeMore = 1102;  // "Compute more"
 
   // Ok chooses in analysis; the caller fills the working copy (the
   // analysis' eigenvalues with their choice).
@@ -39,6 +43,13 @@ class CDialogEVGrouping : public Dialog {
                           const std::optional<double>& period);
   // The share as the lines write it.
   static std::string ShareText(double share);
+  // A line with the period of its eigenvector before the closing parenthesis.
+  static std::string WithPeriod(std::string line, const std::optional<double>& period);
+  // The same line for a share in percent as the analysis gives it.
+  static std::string ShareLine(int j, double share);
+  // "k of L eigentriples computed; shares relative to the trace" when only the
+  // leading k are, else empty.
+  static std::string ComputedNote(int k, int L, bool sharesOfTrace);
 
   // Working copy: value j is eigenvalue j, flag j says whether it is chosen.
   MaskedSeries eigenvalues;
@@ -54,8 +65,12 @@ class CDialogEVGrouping : public Dialog {
   void OnButton(int id) override;
 
  private:
-  // Clears both lists and fills them from the working copy.
+  // Clears both lists and fills them from the working copy, with the shares
+  // of the analysis.
   void FillLists();
+  // Has twice as many eigentriples computed (at most L); the working copy
+  // grows with them, its choice kept.
+  void ComputeMore();
   // Sets (toUsed) or clears the flags of the eigentriples on the selected
   // lines of one list, the lines mapped as the list shows them.
   void MoveSelected(bool toUsed);
