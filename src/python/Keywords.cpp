@@ -54,6 +54,9 @@ ReconstructionMethod MethodKeyword(py::handle value) {
 ValidEntriesMethod ValidKeyword(py::handle value) {
   return NamedMethod<ValidEntriesMethod>(value, "valid");
 }
+ForecastMethod ForecastMethodKeyword(py::handle value) {
+  return NamedMethod<ForecastMethod>(value, "method");
+}
 
 EigentripleRanges EigentriplesKeyword(py::handle value) {
   try {

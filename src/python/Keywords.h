@@ -34,6 +34,8 @@ int IntegerKeyword(py::handle value, const char* name);
 CovarianceMethod CovarianceKeyword(py::handle value);
 ReconstructionMethod MethodKeyword(py::handle value);
 ValidEntriesMethod ValidKeyword(py::handle value);
+// The forecast's formula: "recurrent" | "vector".
+ForecastMethod ForecastMethodKeyword(py::handle value);
 // Eigentriples (numbered from 1): one int, an iterable of ints, or a text as
 // "1-3,5"; None chooses none. Sorted and merged ranges.
 EigentripleRanges EigentriplesKeyword(py::handle value);
