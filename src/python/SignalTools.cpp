@@ -51,7 +51,7 @@ py::object ArrayOrNone(const Vector& v, bool present) {
   py::array_t<double> a(v.size());
   double* out = a.mutable_data();
   for (Eigen::Index i = 0; i < v.size(); ++i) out[i] = v(i);
-  return std::move(a);
+  return py::object(std::move(a));
 }
 
 double RealKeyword(py::handle value, const char* name) {
