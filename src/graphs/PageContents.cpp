@@ -1,9 +1,12 @@
 #include "graphs/PageContents.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "document/CVorelDoc.h"
+#include "engine/EigentripleCaption.h"
+#include "graphs/SignalPages.h"
 
 namespace vorel {
 namespace {
@@ -108,6 +111,14 @@ PageResults PageResults::Of(const CVorelDoc& d) {
     r.cadzowDeviationValid = &p.cadzowDeviationValid();
     r.cadzowDeviationMissing = &p.cadzowDeviationMissing();
   }
+  if (p.hasWCorrelations()) r.wcorrelations = &p.wcorrelations();
+  if (p.hasPeriods()) r.periods = &p.periods();
+  if (p.hasForecast()) {
+    r.forecast = &p.forecast();
+    r.forecastMethod = committed.forecastMethod;
+    r.forecastLevel = committed.forecastLevel;
+    r.forecastReplicates = committed.forecastReplicates;
+  }
   return r;
 }
 
@@ -120,7 +131,7 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
   c.page = d.currentPage;
   c.width = width;
   c.height = height;
-  if (d.currentPage <= PageEmpty || d.currentPage > PageDeviations) {
+  if (d.currentPage <= PageEmpty || d.currentPage > kLastPage) {
     c.page = PageEmpty;
     return c;
   }
@@ -169,6 +180,16 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       // The flags of the eigenvalues mark the selection, not missing values.
       MaskedSeries singular = AllPresent(Curve(a.eigenvalues));
       singular.SqrtEach();
+      // On the logarithmic scale the curve is lg of the values (none where
+      // a value is 0), and the caption says so.
+      if (d.graphOptions[GraphIndexOfPage(PageSingularValues)].LogScale) {
+        for (int j = 1; j <= singular.length(); ++j) {
+          const double v = singular.value(j);
+          singular.setValid(j, v > 0);
+          singular.value(j) = v > 0 ? std::log10(v) : 0.0;
+        }
+        t.secondCaptions = {"Axis Y: lg of the singular values"};
+      }
       c.curves = {singular};
       break;
     }
@@ -179,11 +200,15 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       for (int g = 0; g < 2; ++g) {
         const int j = k + g;
         t.titles[g] = Format("%s%d", "Eigenvector #", j);
+        t.legends[g] = t.titles[g];
+        // The period of the eigenvector, when known, beside its number.
+        if (a.periods != nullptr && j >= 1 && static_cast<size_t>(j) <= a.periods->size()) {
+          t.titles[g] += ",  T = " + PeriodText((*a.periods)[static_cast<size_t>(j) - 1]);
+        }
         const double share =
             a.shares != nullptr && j <= a.shares->length() ? a.shares->value(j) : 0.0;
         t.subtitles[g] = Format("Share: %.2lf %s", share, "%");
         t.firstCaptions[g] = ComputedLine(a);
-        t.legends[g] = t.titles[g];
         c.curves.push_back(EigenvectorColumn(a.eigenvectors, j));
       }
       if (width > 480 && height > 240) {
@@ -244,6 +269,23 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
         t.legends = {"Reconstructed series", "Compared series"};
         c.curves = {Curve(a.reconstructed), d.comparisonSeries};
       }
+      break;
+    case PageWCorrelation:
+    case PagePairs: {
+      c.ownRenderer = true;
+      layout(1, 1);
+      const int count = a.eigenvectors != nullptr ? a.eigenvectors->cols() : 0;
+      if (d.currentPage == PagePairs && width > 480 && height > 240 && count > kPairsPerPage + 1) {
+        c.showScrollBar = true;
+        c.scrollBarX = width - PageContents::kScrollBarWidth;
+        c.width = width - PageContents::kScrollBarWidth;
+        c.scrollMax = count - kPairsPerPage;
+        c.scrollPosition = std::clamp(d.firstPair, 1, c.scrollMax);
+      }
+      break;
+    }
+    case PageForecast:
+      MakeForecastContents(d, a, c);
       break;
     default:
       break;

@@ -217,7 +217,10 @@ TEST(ApplyGraphOptions, CopiesEveryOptionToAllGraphs) {
   GraphOptionsSet untouched;
   untouched[0].Precision = 5;
   const GraphOptionsSet copy = untouched;
-  ApplyGraphOptionsToAll(untouched, 8);
+  // Indices beyond the last graph (the forecast page's, kGraphCount - 1).
+  ApplyGraphOptionsToAll(untouched, kGraphCount);
+  EXPECT_EQ(untouched, copy);
+  ApplyGraphOptionsToAll(untouched, -1);
   EXPECT_EQ(untouched, copy);
 }
 
