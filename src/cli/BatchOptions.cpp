@@ -345,7 +345,11 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   }
   if (*cadzowOpt) o.cadzowIterations = RequireInt("--cadzow", cadzow);
   if (*cadzowWindowOpt) o.cadzowWindow = RequireInt("--cadzow-window", cadzowWindow);
-  o.signal = ReadSignalOptions(signalTexts);
+  try {
+    o.signal = ReadSignalOptions(signalTexts);
+  } catch (const SignalOptionError& e) {
+    throw BatchUsageError(e.what());
+  }
 
   if (*outputOpt) {
     if (output.empty()) throw BatchUsageError("--output: empty file name");

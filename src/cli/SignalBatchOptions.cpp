@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 
-#include "cli/BatchOptions.h"
 #include "document/dialogs/DataExchange.h"
 
 namespace vorel {
@@ -14,7 +13,7 @@ namespace {
 
 int Integer(const char* option, const std::string& text) {
   const std::optional<int> value = ParseIntegerField(text);
-  if (!value) throw BatchUsageError(std::string(option) + ": '" + text + "' is not an integer");
+  if (!value) throw SignalOptionError(std::string(option) + ": '" + text + "' is not an integer");
   return *value;
 }
 
@@ -52,7 +51,7 @@ SignalBatchOptions ReadSignalOptions(const SignalOptionTexts& t) {
   if (*t.wcorrelationOpt) {
     o.wcorrelationCount = Integer("--wcorrelation", t.wcorrelation);
     if (o.wcorrelationCount < 1) {
-      throw BatchUsageError("--wcorrelation: give a number of eigentriples from 1");
+      throw SignalOptionError("--wcorrelation: give a number of eigentriples from 1");
     }
   }
   if (*t.forecastOpt) o.forecastSteps = Integer("--forecast", t.forecast);
@@ -67,14 +66,14 @@ SignalBatchOptions ReadSignalOptions(const SignalOptionTexts& t) {
       names += (names.empty() ? "" : "|") + std::string(row.name);
     }
     if (!known) {
-      throw BatchUsageError("--forecast-method: '" + t.method + "' is not one of " + names);
+      throw SignalOptionError("--forecast-method: '" + t.method + "' is not one of " + names);
     }
   }
   o.backward = t.backward;
   if (*t.intervalOpt) {
     const std::optional<double> level = ParseRealField(t.interval);
     if (!level) {
-      throw BatchUsageError("--interval: '" + t.interval + "' is not a number");
+      throw SignalOptionError("--interval: '" + t.interval + "' is not a number");
     }
     o.intervalLevel = *level;
   }
@@ -84,8 +83,8 @@ SignalBatchOptions ReadSignalOptions(const SignalOptionTexts& t) {
     const char* end = t.seed.data() + t.seed.size();
     const auto [ptr, ec] = std::from_chars(t.seed.data(), end, seed);
     if (t.seed.empty() || ec != std::errc() || ptr != end) {
-      throw BatchUsageError("--bootstrap-seed: '" + t.seed +
-                            "' is not a whole number from 0 to 18446744073709551615");
+      throw SignalOptionError("--bootstrap-seed: '" + t.seed +
+                              "' is not a whole number from 0 to 18446744073709551615");
     }
     o.seed = seed;
   }

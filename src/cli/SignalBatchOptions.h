@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "engine/AnalysisSettings.h"
@@ -15,6 +16,13 @@ class Option;
 }  // namespace CLI
 
 namespace vorel {
+
+// A malformed option of the signal's tools; the parser of the command line
+// reports it as any malformed command line (BatchUsageError).
+class SignalOptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct SignalBatchOptions {
   // --wcorrelation K: the w-correlation matrix of the leading K eigentriples in
@@ -51,7 +59,7 @@ struct SignalOptionTexts {
 
 // Declares the options on app (texts must outlive the parse).
 void AddSignalOptions(CLI::App& app, SignalOptionTexts& texts);
-// Checks the parsed texts for their form (BatchUsageError) and returns the
+// Checks the parsed texts for their form (SignalOptionError) and returns the
 // options. The forecast's own checks (steps, level, B) are the engine's, made
 // by the run with its messages.
 SignalBatchOptions ReadSignalOptions(const SignalOptionTexts& texts);

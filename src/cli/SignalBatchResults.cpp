@@ -102,8 +102,8 @@ void WriteForecastRows(const std::function<void(std::string_view)>& put, const S
   const ForecastResult& f = a.forecast();
   const std::string d = options.delimiter == kDelimiterTab ? "\t" : " ";
   const bool band = f.hasInterval();
-  std::string text = "$Forecast\nPoint" + d + "Forecast" + (band ? d + "Lower" + d + "Upper" : "") +
-                     "\n";
+  std::string text =
+      "$Forecast\nPoint" + d + "Forecast" + (band ? d + "Lower" + d + "Upper" : "") + "\n";
   const auto row = [&](long long point, double value, double lower, double upper) {
     text += std::to_string(point) + d + Number(value, options.decimal);
     if (band) text += d + Number(lower, options.decimal) + d + Number(upper, options.decimal);
@@ -111,8 +111,7 @@ void WriteForecastRows(const std::function<void(std::string_view)>& put, const S
   };
   const Eigen::Index M = f.backward.size();
   for (Eigen::Index h = 0; h < M; ++h) {
-    row(1 - M + h, f.backward(h), band ? f.backwardLower(h) : 0.0,
-        band ? f.backwardUpper(h) : 0.0);
+    row(1 - M + h, f.backward(h), band ? f.backwardLower(h) : 0.0, band ? f.backwardUpper(h) : 0.0);
   }
   for (Eigen::Index h = 0; h < f.forward.size(); ++h) {
     row(a.length() + 1 + h, f.forward(h), band ? f.lower(h) : 0.0, band ? f.upper(h) : 0.0);

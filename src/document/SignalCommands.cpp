@@ -52,10 +52,9 @@ bool CVorelDoc::ComputeWCorrelations() {
   AnalysisSettings s = settings;
   // A count chosen for a longer window stops at this one's length.
   s.wcorrelationCount = std::clamp(s.wcorrelationCount, 0, eigenvalues.length());
-  const int count =
-      s.wcorrelationCount > 0 ? s.wcorrelationCount : WCorrelation::DefaultCount(eigenvalues.values());
-  const bool kept =
-      pipeline.hasWCorrelations() && pipeline.settings().wcorrelationCount == count;
+  const int count = s.wcorrelationCount > 0 ? s.wcorrelationCount
+                                            : WCorrelation::DefaultCount(eigenvalues.values());
+  const bool kept = pipeline.hasWCorrelations() && pipeline.settings().wcorrelationCount == count;
   if (kept) return true;
   CancellableProgress progress(host_, true);
   try {

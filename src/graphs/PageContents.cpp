@@ -6,7 +6,7 @@
 
 #include "document/CVorelDoc.h"
 #include "engine/EigentripleCaption.h"
-#include "graphs/SignalPages.h"
+#include "graphs/Graph.h"
 
 namespace vorel {
 namespace {
@@ -71,6 +71,85 @@ MaskedSeries Curve(const MaskedSeries* s) { return s != nullptr ? *s : MaskedSer
 MaskedSeries EigenvectorColumn(const MaskedMatrix* m, int j) {
   if (m == nullptr || j < 1 || j > m->cols()) return MaskedSeries();
   return AllPresent(m->Column(j));
+}
+
+// The forecast page: the series, its reconstruction and the forecast over the
+// points before, of and after the series, with the band and the marker at the
+// last observed point.
+void MakeForecastContents(const CVorelDoc& d, const PageResults& a, PageContents& c) {
+  c.graphCount = 1;
+  c.curveCount = 3;
+  GraphTexts& t = c.texts;
+  t.titles = {"Forecast"};
+  t.subtitles = {d.seriesFromFile ? "File: " + d.dataFileName + ";  Series: " + d.seriesName
+                                  : std::string("Program simulation")};
+  t.firstCaptions = {""};
+  t.secondCaptions = {""};
+  t.legends = {"Initial series", "Reconstructed series", "Forecast"};
+  if (a.forecast == nullptr || a.series == nullptr || a.reconstructed == nullptr) {
+    c.curves = {MaskedSeries(), MaskedSeries(), MaskedSeries()};
+    return;
+  }
+  const ForecastResult& f = *a.forecast;
+  const int N = a.series->length();
+  const int before = static_cast<int>(f.backward.size());
+  const int after = static_cast<int>(f.forward.size());
+  const int n = before + N + after;
+  MaskedSeries series(n), reconstructed(n), forecast(n), lower(n), upper(n);
+  for (int t2 = 1; t2 <= n; ++t2) {
+    series.setValid(t2, false);
+    reconstructed.setValid(t2, false);
+    forecast.setValid(t2, false);
+    lower.setValid(t2, false);
+    upper.setValid(t2, false);
+  }
+  for (int s = 1; s <= N; ++s) {
+    series.value(before + s) = a.series->value(s);
+    series.setValid(before + s, a.series->isValid(s));
+    reconstructed.value(before + s) = a.reconstructed->value(s);
+    reconstructed.setValid(before + s, true);
+  }
+  const auto put = [&](int at, double value, const Vector* lo, const Vector* hi, int h) {
+    forecast.value(at) = value;
+    forecast.setValid(at, true);
+    if (lo != nullptr && lo->size() > h && hi->size() > h) {
+      lower.value(at) = (*lo)(h);
+      upper.value(at) = (*hi)(h);
+      lower.setValid(at, true);
+      upper.setValid(at, true);
+    }
+  };
+  for (int h = 0; h < before; ++h) {
+    put(h + 1, f.backward(h), f.hasInterval() ? &f.backwardLower : nullptr, &f.backwardUpper, h);
+  }
+  for (int h = 0; h < after; ++h) {
+    put(before + N + 1 + h, f.forward(h), f.hasInterval() ? &f.lower : nullptr, &f.upper, h);
+  }
+  // The forecast joins the reconstruction at the last observed point (and at
+  // the first, backwards).
+  forecast.value(before + N) = a.reconstructed->value(N);
+  forecast.setValid(before + N, true);
+  if (before > 0) {
+    forecast.value(before + 1) = a.reconstructed->value(1);
+    forecast.setValid(before + 1, true);
+  }
+  char caption[160];
+  std::snprintf(caption, sizeof caption, "%d steps by the %s formula%s", after,
+                a.forecastMethod == ForecastMethod::kVector ? "vector" : "recurrent",
+                before > 0 ? ", both ways" : "");
+  t.firstCaptions = {caption};
+  if (f.hasInterval()) {
+    std::snprintf(caption, sizeof caption, "Band: %.4g %% prediction interval, %d bootstrap series",
+                  a.forecastLevel * 100.0, a.forecastReplicates);
+    t.secondCaptions = {caption};
+  }
+  c.curves = {series, reconstructed, forecast};
+  c.bandLower = lower;
+  c.bandUpper = upper;
+  c.markerAt = before + N;
+  // The forecast's stretch and the padding of the series are no gaps to mark.
+  c.missingMarks = {Graph::kMarkInner, Graph::kMarkInner, Graph::kMarkNone};
+  c.labelOrigin = 1 - before;
 }
 
 }  // namespace

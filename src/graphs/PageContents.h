@@ -92,6 +92,9 @@ struct PageContents {
   static constexpr int kScrollBarWidth = 15;
 };
 
+// The number of eigenvector pairs the pairs page shows at once.
+inline constexpr int kPairsPerPage = 10;
+
 // The contents of the document's current page for a view of W x H pixels.
 PageContents MakePageContents(const CVorelDoc& document, int width, int height);
 // The same with the results given (the document supplies the page and the

@@ -1,7 +1,7 @@
 #pragma once
 // The pages of the signal's tools: the w-correlation matrix as a heat map,
 // the eigenvector pairs as small multiples, and the forecast's contents (drawn
-// by the graph of the page with its band).
+// by the graph of the page with its band, are made in PageContents.cpp).
 
 #include <QImage>
 #include <optional>
@@ -43,12 +43,5 @@ QImage RenderWCorrelationPage(const CVorelDoc& document, const PageResults& resu
 // in order (a harmonic pair draws a circle or a polygon). O(10 L + W H).
 QImage RenderPairsPage(const CVorelDoc& document, const PageResults& results,
                        const GraphOptions& options, int width, int height);
-// The number of pairs the page shows at once.
-inline constexpr int kPairsPerPage = 10;
-
-// The forecast page's layout, texts and curves (initial series, reconstruction,
-// forecast), with its band and the marker at the last observed point.
-void MakeForecastContents(const CVorelDoc& document, const PageResults& results,
-                          PageContents& contents);
 
 }  // namespace vorel

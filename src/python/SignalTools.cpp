@@ -67,8 +67,8 @@ double RealKeyword(py::handle value, const char* name) {
 
 void BindSignalTools(py::module_& m) {
   py::list names;
-  for (const char* f : {"values", "lower", "upper", "backward", "backward_lower",
-                        "backward_upper"}) {
+  for (const char* f :
+       {"values", "lower", "upper", "backward", "backward_lower", "backward_upper"}) {
     names.append(f);
   }
   py::object type = py::module_::import("collections").attr("namedtuple")("Forecast", names);
@@ -138,8 +138,8 @@ void BindSignalTools(py::module_& m) {
                 ArrayOrNone(f.backwardUpper, f.hasBackward() && f.hasInterval()));
           },
           py::arg("steps"), py::kw_only(), py::arg("method") = "recurrent",
-          py::arg("backward") = false, py::arg("interval") = py::none(),
-          py::arg("bootstrap") = 100, py::arg("seed") = 1,
+          py::arg("backward") = false, py::arg("interval") = py::none(), py::arg("bootstrap") = 100,
+          py::arg("seed") = 1,
           "Continues the reconstruction `steps` points past the end of the series by the chosen "
           "eigentriples: method \"recurrent\" (the linear recurrence of the chosen eigenvectors) "
           "or \"vector\" (the lagged vectors continued in their span, then diagonal averaging); "

@@ -64,13 +64,12 @@ constexpr double kPi = 3.14159265358979323846;
 const char* const kSignal = "const:3;cosine:2,0,0.08333333333333333,0.1;cosine:0.5,0.01,0,0";
 double Truth(int t) {
   const double n = t - 1;
-  return 3.0 + 2.0 * std::cos(2 * kPi * (0.08333333333333333 * n + 0.1)) +
-         0.5 * std::exp(0.01 * n);
+  return 3.0 + 2.0 * std::cos(2 * kPi * (0.08333333333333333 * n + 0.1)) + 0.5 * std::exp(0.01 * n);
 }
 
 TEST_F(BatchSignalTest, WCorrelationsAndPeriodsOfAHarmonicAndATrend) {
-  const json j = RunJson({"--simulate", kSignal, "--length", "120", "--window", "36",
-                          "--eigentriples", "1-4"});
+  const json j = RunJson(
+      {"--simulate", kSignal, "--length", "120", "--window", "36", "--eigentriples", "1-4"});
   ASSERT_TRUE(j.contains("wcorrelation"));
   ASSERT_TRUE(j.contains("periods"));
   const json& w = j["wcorrelation"];
@@ -105,8 +104,8 @@ TEST_F(BatchSignalTest, WCorrelationsAndPeriodsOfAHarmonicAndATrend) {
   for (size_t h : harmonic) EXPECT_LT(std::abs(w[h][trend[0]].get<double>()), 0.1);
 
   // A count asked for is taken; beyond L it is the engine's refusal.
-  const json four = RunJson({"--simulate", kSignal, "--length", "120", "--window", "36",
-                             "--wcorrelation", "4"});
+  const json four =
+      RunJson({"--simulate", kSignal, "--length", "120", "--window", "36", "--wcorrelation", "4"});
   EXPECT_EQ(four["wcorrelation"].size(), 4u);
   const Result beyond = Batch({"--simulate", kSignal, "--length", "120", "--window", "36",
                                "--wcorrelation", "37", "--json", Path("x.json")});
@@ -145,10 +144,13 @@ TEST_F(BatchSignalTest, ForecastsOfASignalOfRankFourByBothFormulas) {
 }
 
 TEST_F(BatchSignalTest, IntervalIsSeededAndHoldsTheForecast) {
-  const std::vector<std::string> base = {"--simulate", std::string(kSignal) + ";normal:0.3",
-                                         "--length", "96", "--window", "24", "--eigentriples",
-                                         "1-4", "--forecast", "12", "--interval", "90",
-                                         "--bootstrap", "12"};
+  const std::vector<std::string> base = {"--simulate",     std::string(kSignal) + ";normal:0.3",
+                                         "--length",       "96",
+                                         "--window",       "24",
+                                         "--eigentriples", "1-4",
+                                         "--forecast",     "12",
+                                         "--interval",     "90",
+                                         "--bootstrap",    "12"};
   const json a = RunJson(base, "a.json");
   const json again = RunJson(base, "b.json");
   std::vector<std::string> other = base;
@@ -199,8 +201,8 @@ TEST_F(BatchSignalTest, ForecastRowsFollowTheSeriesText) {
     EXPECT_NEAR(upper, part["upper"][h].get<double>(), 1e-6 * std::abs(upper) + 1e-12);
   }
   // Without --forecast-rows the text is the series alone.
-  const Result plain = Batch({"--simulate", kSignal, "--length", "40", "--eigentriples", "1-4",
-                              "--forecast", "3"});
+  const Result plain =
+      Batch({"--simulate", kSignal, "--length", "40", "--eigentriples", "1-4", "--forecast", "3"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(Lines(plain.out).size(), 42u);
 }
@@ -216,12 +218,15 @@ TEST_F(BatchSignalTest, MalformedAndRefusedForecasts) {
       {{"--forecast", "100001"}, 1, ExceptionForecastTooManySteps::kMessage},
       {{"--forecast", "5", "--interval", "100"}, 1, ExceptionIntervalLevel::kMessage},
       {{"--forecast", "5", "--interval", "0"}, 1, ExceptionIntervalLevel::kMessage},
-      {{"--forecast", "5", "--interval", "95", "--bootstrap", "1"}, 1,
+      {{"--forecast", "5", "--interval", "95", "--bootstrap", "1"},
+       1,
        ExceptionBootstrapCount::kMessage},
-      {{"--forecast", "5000", "--interval", "95", "--bootstrap", "10000"}, 1,
+      {{"--forecast", "5000", "--interval", "95", "--bootstrap", "10000"},
+       1,
        ExceptionBootstrapTooLarge::kMessage},
       {{"--forecast", "x"}, 2, "--forecast: 'x' is not an integer"},
-      {{"--forecast", "5", "--forecast-method", "linear"}, 2,
+      {{"--forecast", "5", "--forecast-method", "linear"},
+       2,
        "--forecast-method: 'linear' is not one of recurrent|vector"},
       {{"--forecast", "5", "--interval", "ninety"}, 2, "--interval: 'ninety' is not a number"},
       {{"--forecast", "5", "--interval", "95", "--bootstrap-seed", "-1"}, 2, "--bootstrap-seed"},
@@ -231,8 +236,8 @@ TEST_F(BatchSignalTest, MalformedAndRefusedForecasts) {
       {{"--wcorrelation", "0"}, 2, "--wcorrelation: give a number of eigentriples from 1"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args = {"--simulate", kSignal, "--length", "40", "--eigentriples",
-                                     "1-4", "--output", Path("s.txt")};
+    std::vector<std::string> args = {"--simulate",     kSignal, "--length", "40",
+                                     "--eigentriples", "1-4",   "--output", Path("s.txt")};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     const Result r = Batch(args);
     EXPECT_EQ(r.status, c.status) << c.extra[0] << " " << r.err;

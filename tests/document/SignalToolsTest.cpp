@@ -79,9 +79,8 @@ TEST_F(SignalToolsTest, WCorrelationCountPageAndGroupSentToTheChoice) {
       .Type(CDialogWCorrelation::kIdCount, "4")
       .Ok();
   doc->ExecuteCommand(kCmdWCorrelations);
-  EXPECT_EQ(host.messageTexts(),
-            (std::vector<std::string>{ExceptionWCorrelationCount::kMessage,
-                                      ExceptionWCorrelationCount::kMessage}));
+  EXPECT_EQ(host.messageTexts(), (std::vector<std::string>{ExceptionWCorrelationCount::kMessage,
+                                                           ExceptionWCorrelationCount::kMessage}));
   ASSERT_TRUE(doc->pipeline.hasWCorrelations());
   EXPECT_EQ(doc->pipeline.wcorrelations().rows(), 4);
   EXPECT_EQ(doc->settings.wcorrelationCount, 4);

@@ -6,8 +6,8 @@
 
 namespace vorel {
 
-CDialogWCorrelation::CDialogWCorrelation(UiHost& host, AnalysisSettings& settings,
-                                         int windowLength, int defaultCount)
+CDialogWCorrelation::CDialogWCorrelation(UiHost& host, AnalysisSettings& settings, int windowLength,
+                                         int defaultCount)
     : Dialog(host, "W-correlations"),
       count(settings.wcorrelationCount > 0 ? std::min(settings.wcorrelationCount, windowLength)
                                            : defaultCount),

@@ -17,8 +17,7 @@ class CDialogWCorrelation : public Dialog {
   static constexpr int kIdRange = 1171;  // the static that names the range
 
   // windowLength: L of the decomposition; defaultCount: the count taken for 0.
-  CDialogWCorrelation(UiHost& host, AnalysisSettings& settings, int windowLength,
-                      int defaultCount);
+  CDialogWCorrelation(UiHost& host, AnalysisSettings& settings, int windowLength, int defaultCount);
   const char* className() const override { return "CDialogWCorrelation"; }
 
   int count;
