@@ -6,9 +6,11 @@
 //
 // It runs on the platform it is given (xcb under Xvfb for real window
 // pictures); the dialogs are answered through their widgets, as a user would.
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,19 +31,17 @@
 #include "app/dialogs/DialogFace.h"
 #include "document/CVorelDoc.h"
 #include "document/CommandIds.h"
+#include "document/SignalCommandIds.h"
 #include "document/dialogs/CDialogCadzow.h"
 #include "document/dialogs/CDialogComparison.h"
 #include "document/dialogs/CDialogCovarianceMatrix.h"
 #include "document/dialogs/CDialogEVGrouping.h"
 #include "document/dialogs/CDialogEditSourceSeries.h"
 #include "document/dialogs/CDialogFileChoice.h"
-#include "document/dialogs/CDialogReconstruction.h"
-#include "document/SignalCommandIds.h"
 #include "document/dialogs/CDialogForecast.h"
+#include "document/dialogs/CDialogReconstruction.h"
 #include "document/dialogs/CDialogWCorrelation.h"
 #include "graphs/SignalPages.h"
-#include <QApplication>
-#include <QMouseEvent>
 
 namespace vorel {
 namespace {

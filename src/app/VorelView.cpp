@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
-#include <QStatusBar>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -102,8 +102,8 @@ void VorelView::ShowStatus(const QString& text) {
 void VorelView::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
   if (frozen_ || event->button() != Qt::LeftButton) return;
-  const auto [i, j] = WCorrelationCellAt(event->position().toPoint().x(),
-                                         event->position().toPoint().y());
+  const auto [i, j] =
+      WCorrelationCellAt(event->position().toPoint().x(), event->position().toPoint().y());
   dragFirst_ = i > 0 ? std::min(i, j) : 0;
 }
 
@@ -113,8 +113,8 @@ void VorelView::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const auto [i, j] = WCorrelationCellAt(at.x(), at.y());
   if (i == 0) return;
-  ShowStatus(QString::fromStdString(
-      WCorrelationHoverText(document_.pipeline.wcorrelations(), i, j)));
+  ShowStatus(
+      QString::fromStdString(WCorrelationHoverText(document_.pipeline.wcorrelations(), i, j)));
   if (dragFirst_ > 0 && (event->buttons() & Qt::LeftButton)) {
     // The square on the diagonal from where the drag started to here.
     document_.groupFirst = std::min({dragFirst_, i, j});
@@ -138,8 +138,8 @@ void VorelView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void VorelView::wheelEvent(QWheelEvent* event) {
-  const bool scrolls = document_.currentPage == PageEigenvectors ||
-                       document_.currentPage == PagePairs;
+  const bool scrolls =
+      document_.currentPage == PageEigenvectors || document_.currentPage == PagePairs;
   if (frozen_ || !scrolls || !scrollBar_->isVisible()) {
     QWidget::wheelEvent(event);
     return;

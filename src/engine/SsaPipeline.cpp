@@ -10,13 +10,13 @@
 #include "engine/CovarianceBuilder.h"
 #include "engine/EigenStep.h"
 #include "engine/EigenvectorPeriods.h"
-#include "engine/LeadingEigenStep.h"
 #include "engine/Exceptions.h"
+#include "engine/LeadingEigenStep.h"
 #include "engine/MemoryBudget.h"
 #include "engine/ProjectionReconstructor.h"
+#include "engine/Reconstructor.h"
 #include "engine/RoadEigentriples.h"
 #include "engine/SvdCovarianceProduct.h"
-#include "engine/Reconstructor.h"
 #include "engine/WCorrelation.h"
 
 namespace vorel {

@@ -160,8 +160,8 @@ class SsaPipeline {
   // (ExceptionStepNotRun). ExceptionWCorrelationCount for a count outside
   // 0..L; a count beyond the eigentriples computed has them computed first
   // (ComputeEigentriples, in the same commit). Computed once per
-  // decomposition: when those of the same count are kept, nothing is done. progress and cancel as WCorrelation: WorkCancelled
-  // leaves the analysis as it was. O(k N log L + k^2 N) on all cores.
+  // decomposition: when those of the same count are kept, nothing is done. progress and cancel as
+  // WCorrelation: WorkCancelled leaves the analysis as it was. O(k N log L + k^2 N) on all cores.
   void ComputeWCorrelations(const AnalysisSettings& settings, ProgressSink& progress);
   // The dominant period of every eigenvector (EigenvectorPeriods); none for a
   // trend-like vector, nor for a period longer than L (less than one cycle in

@@ -22,8 +22,8 @@
 #include "document/dialogs/CDialogCovarianceMatrix.h"
 #include "document/dialogs/CDialogEVGrouping.h"
 #include "document/dialogs/CDialogEditSourceSeries.h"
-#include "document/dialogs/CDialogForecast.h"
 #include "document/dialogs/CDialogFileChoice.h"
+#include "document/dialogs/CDialogForecast.h"
 #include "document/dialogs/CDialogGraphOption.h"
 #include "document/dialogs/CDialogMVCode.h"
 #include "document/dialogs/CDialogProjectionOptions.h"
@@ -31,8 +31,8 @@
 #include "document/dialogs/CDialogSeriesSimulation.h"
 #include "document/dialogs/CDialogSetDelimiter.h"
 #include "document/dialogs/CDialogSetDelimiterSave.h"
-#include "document/dialogs/CDialogWarningNewSL.h"
 #include "document/dialogs/CDialogWCorrelation.h"
+#include "document/dialogs/CDialogWarningNewSL.h"
 
 using namespace vorel;
 

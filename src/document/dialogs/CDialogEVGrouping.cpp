@@ -71,8 +71,8 @@ void CDialogEVGrouping::FillLists() {
   std::vector<std::string> used;
   const bool withPeriods = periods.size() == static_cast<size_t>(k);
   for (int j = 1; j <= k; ++j) {
-    std::string line = shares != nullptr ? ShareLine(j, shares->value(j))
-                                         : Line(j, eigenvalues.value(j), sum);
+    std::string line =
+        shares != nullptr ? ShareLine(j, shares->value(j)) : Line(j, eigenvalues.value(j), sum);
     if (withPeriods) line = WithPeriod(std::move(line), periods[j - 1]);
     (eigenvalues.isValid(j) ? used : notUsed).push_back(line);
   }
