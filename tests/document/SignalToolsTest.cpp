@@ -62,6 +62,23 @@ TEST_F(SignalToolsTest, PeriodsComeWithTheDecompositionAndNameTheChoiceLines) {
   EXPECT_NE(lines[1].find(", T = 12.0)"), std::string::npos) << lines[1];
 }
 
+TEST_F(SignalToolsTest, PeriodsFollowTheEigentriplesComputedInTheChoice) {
+  // Only the leading 4 computed; "Compute more" brings 8, each with its period.
+  doc->settings.eigentriplesComputed = 4;
+  Analyse(false);
+  ASSERT_EQ(doc->pipeline.computedCount(), 4);
+  std::vector<std::string> before, after;
+  host.Expect("CDialogEVGrouping")
+      .Do([&](Dialog&, DialogControls& c) { before = c.Lines(D::kIdNotUsed); })
+      .Press(D::kIdComputeMore)
+      .Do([&](Dialog&, DialogControls& c) { after = c.Lines(D::kIdNotUsed); })
+      .Cancel();
+  doc->ExecuteCommand(kCmdChoiceOfEigenvectors);
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(after.size(), 8u);
+  for (const std::string& line : after) EXPECT_NE(line.find(", T = "), std::string::npos) << line;
+}
+
 TEST_F(SignalToolsTest, WCorrelationCountPageAndGroupSentToTheChoice) {
   EXPECT_FALSE(Enabled(kCmdWCorrelations));
   EXPECT_FALSE(Enabled(kCmdPageWCorrelation));

@@ -99,6 +99,8 @@ void CDialogEVGrouping::ComputeMore() {
     grown.setValid(j, eigenvalues.isValid(j));
   }
   eigenvalues = std::move(grown);
+  // The periods, when known, came with the eigentriples computed.
+  if (analysis_.hasPeriods()) periods = analysis_.periods();
   FillLists();
 }
 
