@@ -6,9 +6,11 @@
 //
 // It runs on the platform it is given (xcb under Xvfb for real window
 // pictures); the dialogs are answered through their widgets, as a user would.
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,13 +31,17 @@
 #include "app/dialogs/DialogFace.h"
 #include "document/CVorelDoc.h"
 #include "document/CommandIds.h"
+#include "document/SignalCommandIds.h"
 #include "document/dialogs/CDialogCadzow.h"
 #include "document/dialogs/CDialogComparison.h"
 #include "document/dialogs/CDialogCovarianceMatrix.h"
 #include "document/dialogs/CDialogEVGrouping.h"
 #include "document/dialogs/CDialogEditSourceSeries.h"
 #include "document/dialogs/CDialogFileChoice.h"
+#include "document/dialogs/CDialogForecast.h"
 #include "document/dialogs/CDialogReconstruction.h"
+#include "document/dialogs/CDialogWCorrelation.h"
+#include "graphs/SignalPages.h"
 
 namespace vorel {
 namespace {
@@ -171,6 +177,43 @@ void Run(const QString& examples, const QString& output) {
   });
   run(kCmdNextStep, "reconstruction");
   shots.Window(window, QStringLiteral("window-initial-and-reconstructed"));
+
+  // The signal's tools: the w-correlations of the leading 12 with the group
+  // 2..3 dragged on the matrix, the eigenvector pairs, and a forecast of three
+  // years with its 95 % band.
+  driver.Expect(QStringLiteral("CDialogWCorrelation"), [&](DialogFace& f) {
+    DialogDriver::Type(f, CDialogWCorrelation::kIdCount, QStringLiteral("12"));
+    shots.Dialog(f, QStringLiteral("wcorrelations"));
+    DialogDriver::Click(f, kIdOk);
+  });
+  run(kCmdWCorrelations, "w-correlations");
+  {
+    const int font = document.graphOptions[GraphIndexOfPage(PageWCorrelation)].FontHeight;
+    const WCorrelationGeometry g =
+        WCorrelationGeometry::Of(window.view()->width(), window.view()->height(), 12, font);
+    const auto centre = [&](int i) {
+      return QPoint(static_cast<int>(g.left + (i - 0.5) * g.cell),
+                    static_cast<int>(g.top + (i - 0.5) * g.cell));
+    };
+    QTest::mousePress(window.view(), Qt::LeftButton, {}, centre(2));
+    QMouseEvent move(QEvent::MouseMove, centre(3), window.view()->mapToGlobal(centre(3)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.view(), &move);
+    QTest::mouseRelease(window.view(), Qt::LeftButton, {}, centre(3));
+    QTest::qWait(50);
+  }
+  shots.Window(window, QStringLiteral("window-wcorrelation"));
+  run(kCmdPagePairs, "eigenvector pairs");
+  shots.Window(window, QStringLiteral("window-pairs"));
+  driver.Expect(QStringLiteral("CDialogForecast"), [&](DialogFace& f) {
+    DialogDriver::Type(f, CDialogForecast::kIdSteps, QStringLiteral("36"));
+    DialogDriver::Click(f, CDialogForecast::kIdInterval);
+    shots.Dialog(f, QStringLiteral("forecast"));
+    DialogDriver::Click(f, kIdOk);
+  });
+  run(kCmdForecast, "forecast");
+  shots.Window(window, QStringLiteral("window-forecast"));
+  run(kCmdPageInitialAndReconstructed, "back to the reconstruction");
 
   driver.Expect(QStringLiteral("CDialogGraphOption"), [&](DialogFace& f) {
     shots.Dialog(f, QStringLiteral("graphic-options"));

@@ -6,6 +6,7 @@
 #include "app/Icons.h"
 #include "app/WindowCommands.h"
 #include "document/CommandIds.h"
+#include "document/SignalCommandIds.h"
 
 namespace vorel {
 namespace {
@@ -51,6 +52,14 @@ constexpr WindowStrings kStrings[] = {
     {kCmdExit, "Quit the program", "Exit"},
     {kCmdHelpContents, "Show the user guide", "Contents"},
     {kCmdAbout, "Show the program's name, version and web page", "About"},
+    {kCmdWCorrelations, "Compute the w-correlations of the leading eigentriples", "W-correlations"},
+    {kCmdUseAsChosenEigentriples,
+     "Open the choice of eigentriples with the group dragged on the w-correlation matrix",
+     "Use as chosen eigentriples"},
+    {kCmdForecast, "Continue the reconstructed series past its end", "Forecast"},
+    {kCmdPageWCorrelation, "Show the w-correlation matrix", "W-correlation matrix"},
+    {kCmdPagePairs, "Show the eigenvectors in pairs", "Eigenvector pairs"},
+    {kCmdPageForecast, "Show the forecast", "Forecast"},
 };
 
 }  // namespace
@@ -61,6 +70,9 @@ const std::vector<CommandTexts>& CommandActions::Texts() {
     for (const WindowStrings& s : kStrings) {
       QString menu;
       for (const CommandInfo& c : kCommands) {
+        if (c.id == s.id) menu = QString::fromUtf8(c.menuText);
+      }
+      for (const CommandInfo& c : kSignalCommands) {
         if (c.id == s.id) menu = QString::fromUtf8(c.menuText);
       }
       if (menu.isEmpty()) menu = QString::fromUtf8(WindowMenuText(s.id));

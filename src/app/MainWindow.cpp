@@ -28,6 +28,7 @@
 #include "document/CVorelDoc.h"
 #include "document/CommandIds.h"
 #include "document/InstallLayout.h"
+#include "document/SignalCommandIds.h"
 #include "engine/AbstractException.h"
 
 namespace vorel {
@@ -39,10 +40,12 @@ const std::vector<MainWindow::MenuLayout>& MainWindow::MenusLayout() {
         kCmdSaveAllSettings, 0, kCmdExit}},
       {"&Algorithm",
        {kCmdNextStep, kCmdPreviousStep, 0, kCmdCovarianceMatrix, kCmdChoiceOfEigenvectors,
-        kCmdReconstruction, 0, kCmdCompare, kCmdCadzow}},
+        kCmdReconstruction, 0, kCmdCompare, kCmdCadzow, 0, kCmdWCorrelations,
+        kCmdUseAsChosenEigentriples, kCmdForecast}},
       {"&View",
        {kCmdPageInitialSeries, kCmdPageSingularValues, kCmdPageEigenvectors, kCmdPageReconstructed,
-        kCmdPageInitialAndReconstructed, kCmdPageResiduals, kCmdPageDeviations}},
+        kCmdPageInitialAndReconstructed, kCmdPageResiduals, kCmdPageDeviations, 0,
+        kCmdPageWCorrelation, kCmdPagePairs, kCmdPageForecast}},
       {"&Graphics", {kCmdGraphSettings, kCmdApplyGraphSettings, 0, kCmdSaveImageBmp}},
       {"&Help", {kCmdHelpContents, 0, kCmdAbout}},
   };

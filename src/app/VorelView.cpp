@@ -1,11 +1,14 @@
 #include "app/VorelView.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "document/ApplyGraphOptions.h"
 #include "document/CVorelDoc.h"
@@ -14,6 +17,7 @@
 #include "document/dialogs/CDialogGraphOption.h"
 #include "graphs/PageContents.h"
 #include "graphs/SaveImageToBmp.h"
+#include "graphs/SignalPages.h"
 
 namespace vorel {
 
@@ -24,6 +28,8 @@ VorelView::VorelView(CVorelDoc& document, QWidget* parent)
   setAttribute(Qt::WA_NoSystemBackground);
   setMinimumSize(160, 120);
   scrollBar_->setObjectName(QString::number(kScrollBarId));
+  // The w-correlation page names the cell under the pointer.
+  setMouseTracking(true);
   scrollBar_->hide();
   scrollBar_->setSingleStep(1);
   scrollBar_->setPageStep(1);
@@ -77,8 +83,64 @@ void VorelView::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && !frozen_) EditGraphOptions();
 }
 
+std::pair<int, int> VorelView::WCorrelationCellAt(int x, int y) const {
+  if (document_.currentPage != PageWCorrelation || !document_.pipeline.hasWCorrelations()) {
+    return {0, 0};
+  }
+  const int page = GraphIndexOfPage(PageWCorrelation);
+  const WCorrelationGeometry g = WCorrelationGeometry::Of(
+      width(), height(), static_cast<int>(document_.pipeline.wcorrelations().rows()),
+      document_.graphOptions[page].FontHeight);
+  const auto cell = g.CellAt(x, y);
+  return cell ? *cell : std::pair<int, int>{0, 0};
+}
+
+void VorelView::ShowStatus(const QString& text) {
+  if (auto* main = qobject_cast<QMainWindow*>(window())) main->statusBar()->showMessage(text);
+}
+
+void VorelView::mousePressEvent(QMouseEvent* event) {
+  QWidget::mousePressEvent(event);
+  if (frozen_ || event->button() != Qt::LeftButton) return;
+  const auto [i, j] =
+      WCorrelationCellAt(event->position().toPoint().x(), event->position().toPoint().y());
+  dragFirst_ = i > 0 ? std::min(i, j) : 0;
+}
+
+void VorelView::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  if (frozen_) return;
+  const QPoint at = event->position().toPoint();
+  const auto [i, j] = WCorrelationCellAt(at.x(), at.y());
+  if (i == 0) return;
+  ShowStatus(
+      QString::fromStdString(WCorrelationHoverText(document_.pipeline.wcorrelations(), i, j)));
+  if (dragFirst_ > 0 && (event->buttons() & Qt::LeftButton)) {
+    // The square on the diagonal from where the drag started to here.
+    document_.groupFirst = std::min({dragFirst_, i, j});
+    document_.groupLast = std::max({dragFirst_, i, j});
+    update();
+  }
+}
+
+void VorelView::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (frozen_ || dragFirst_ == 0 || event->button() != Qt::LeftButton) return;
+  const QPoint at = event->position().toPoint();
+  const auto [i, j] = WCorrelationCellAt(at.x(), at.y());
+  if (i > 0) {
+    document_.groupFirst = std::min({dragFirst_, i, j});
+    document_.groupLast = std::max({dragFirst_, i, j});
+  }
+  dragFirst_ = 0;
+  update();
+  emit documentChanged();
+}
+
 void VorelView::wheelEvent(QWheelEvent* event) {
-  if (frozen_ || document_.currentPage != PageEigenvectors || !scrollBar_->isVisible()) {
+  const bool scrolls =
+      document_.currentPage == PageEigenvectors || document_.currentPage == PagePairs;
+  if (frozen_ || !scrolls || !scrollBar_->isVisible()) {
     QWidget::wheelEvent(event);
     return;
   }
@@ -108,6 +170,17 @@ void VorelView::OnScrollAction(int action) {
 
 void VorelView::StepEigenvector(int direction) {
   if (frozen_) return;
+  if (document_.currentPage == PagePairs) {
+    // The first pair shown, over the eigenvectors computed.
+    const int count = PageResults::Of(document_).eigenvectors != nullptr
+                          ? PageResults::Of(document_).eigenvectors->cols()
+                          : 0;
+    const int lastPair = std::max(1, count - kPairsPerPage);
+    document_.firstPair = std::clamp(document_.firstPair + direction, 1, lastPair);
+    update();
+    emit documentChanged();
+    return;
+  }
   const int last = PageResults::Of(document_).windowLength - 1;
   if (direction > 0 && document_.firstEigenvector < last) ++document_.firstEigenvector;
   if (direction < 0 && document_.firstEigenvector > 1) --document_.firstEigenvector;
@@ -117,11 +190,12 @@ void VorelView::StepEigenvector(int direction) {
 
 void VorelView::EditGraphOptions() {
   const int page = document_.currentPage;
-  if (page <= PageEmpty || page > PageDeviations) return;
+  if (page <= PageEmpty || page > kLastPage) return;
   const int index = GraphIndexOfPage(page);
-  // The point count of the page's last drawing bounds the X range.
+  // The point count of the page's last drawing bounds the X range; the
+  // singular values alone offer the logarithmic scale.
   if (vorel::EditGraphOptions(document_.host(), document_.graphOptions[index],
-                              graphs_[index].pointCount())) {
+                              graphs_[index].pointCount(), page == PageSingularValues)) {
     emit documentChanged();
   }
 }

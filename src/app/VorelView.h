@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <utility>
 
 #include "graphs/PageRenderer.h"
 
@@ -51,6 +52,12 @@ class VorelView : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // On the w-correlation page: the hovered cell in the status bar ("i, j:
+  // 0.873"), and a square dragged on the diagonal chosen as the group that
+  // "Use as chosen eigentriples" sends to the choice.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   // Places, ranges and shows (or hides) the scroll bar for a W x H view.
@@ -66,6 +73,11 @@ class VorelView : public QWidget {
   bool frozen_ = false;
   // The page as last drawn from the document.
   QImage lastPage_;
+  // The w-correlation cell where a drag started (0: none).
+  int dragFirst_ = 0;
+  // The cell (i, j) of the w-correlation page under pixel (x, y), 0 when none.
+  std::pair<int, int> WCorrelationCellAt(int x, int y) const;
+  void ShowStatus(const QString& text);
 };
 
 }  // namespace vorel

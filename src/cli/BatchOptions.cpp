@@ -50,6 +50,18 @@ const char* const kBatchUsage =
     "  --compare-column K         column of FILE (default 1)\n"
     "  --cadzow N                 N Cadzow iterations after the reconstruction\n"
     "  --cadzow-window LC         window length of the iterations (default L)\n"
+    "  --wcorrelation K           w-correlation matrix of the leading K eigentriples in the\n"
+    "                             JSON (default min(50, L, positive eigenvalues))\n"
+    "\n"
+    "Forecast:\n"
+    "  --forecast M               continue the reconstruction M steps past the end\n"
+    "  --forecast-method recurrent|vector\n"
+    "                             formula of the forecast (default recurrent)\n"
+    "  --forecast-backward        also M steps before the start\n"
+    "  --interval LEVEL           prediction interval at LEVEL percent (e.g. 95), by bootstrap\n"
+    "  --bootstrap B              bootstrap series of the interval (default 100)\n"
+    "  --bootstrap-seed S         seed of the bootstrap series (default 1)\n"
+    "  --forecast-rows            the forecast rows after the series text\n"
     "\n"
     "Output:\n"
     "  --output FILE              series text to FILE (default, and with -, the standard\n"
@@ -269,6 +281,9 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   auto* pointsOpt = app.add_option("--points", points);
   auto* jsonOpt = app.add_option("--json", json);
 
+  SignalOptionTexts signalTexts;
+  AddSignalOptions(app, signalTexts);
+
   dataOpt->excludes(simulateOpt);
   columnOpt->excludes(columnNameOpt);
   lengthOpt->needs(simulateOpt);
@@ -330,6 +345,11 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   }
   if (*cadzowOpt) o.cadzowIterations = RequireInt("--cadzow", cadzow);
   if (*cadzowWindowOpt) o.cadzowWindow = RequireInt("--cadzow-window", cadzowWindow);
+  try {
+    o.signal = ReadSignalOptions(signalTexts);
+  } catch (const SignalOptionError& e) {
+    throw BatchUsageError(e.what());
+  }
 
   if (*outputOpt) {
     if (output.empty()) throw BatchUsageError("--output: empty file name");

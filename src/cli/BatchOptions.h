@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/SignalBatchOptions.h"
 #include "document/InputFormat.h"
 #include "document/OptionLists.h"
 #include "engine/AnalysisSettings.h"
@@ -74,6 +75,9 @@ struct BatchOptions {
   std::optional<std::pair<int, int>> points;
   std::optional<std::string> jsonFile;
   bool jsonToStandardOutput = false;
+
+  // The w-correlations and the forecast (SignalBatchOptions.h).
+  SignalBatchOptions signal;
 };
 
 // Parses the arguments (without the program name). Raises BatchUsageError for

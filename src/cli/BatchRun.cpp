@@ -14,6 +14,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/ShortestJson.h"
+#include "cli/SignalBatchResults.h"
 #include "cli/StreamedJsonObject.h"
 #include "document/DataFileReader.h"
 #include "document/SafeFileWriter.h"
@@ -256,6 +257,8 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
     deviations["total"] = Values(a.cadzowDeviationValid(), false);
     deviations["missing"] = Values(a.cadzowDeviationMissing(), false);
   }
+  // The w-correlations and periods for the JSON, the forecast when asked.
+  RunSignalSteps(a, s, o.signal, o.jsonFile || o.jsonToStandardOutput);
   const MaskedSeries& eigenvalues = a.eigenvalues();
   const MaskedSeries& shares = a.shares();
 
@@ -283,6 +286,7 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   using Put = StagedFile::Put;
   const StagedFile::Writer text = [&](const Put& put) {
     WriteSeriesExport(put, a.series(), a.reconstructed(), nullptr, exportOptions);
+    if (o.signal.forecastRows) WriteForecastRows(put, a, exportOptions);
   };
   const StagedFile::Writer json = [&](const Put& put) {
     StreamedJsonObject j(put);
@@ -317,6 +321,7 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
     });
     if (!cadzow.is_null()) j.Member("cadzow", cadzow);
     if (!deviations.is_null()) j.Member("deviations", deviations);
+    WriteSignalJson(j, a);
     j.End();
   };
 

@@ -155,6 +155,9 @@ const DocumentCommand* CVorelDoc::FindCommand(int id) {
   for (const DocumentCommand& c : kCommandTable) {
     if (c.id == id) return &c;
   }
+  for (const DocumentCommand& c : SignalCommands()) {
+    if (c.id == id) return &c;
+  }
   return nullptr;
 }
 
@@ -175,6 +178,8 @@ bool CVorelDoc::ExecuteCommand(int id) {
 void CVorelDoc::OnNextStep() {
   if (currentPage <= PageEmpty) {
     currentPage = PageEmpty;
+  } else if (currentPage > PageDeviations) {
+    NextFromSignalPage();
   } else if (currentPage == highestPage) {
     RunStep(nextStep);
   } else if (currentPage < highestPage) {
@@ -184,7 +189,11 @@ void CVorelDoc::OnNextStep() {
 }
 
 void CVorelDoc::OnPreviousStep() {
-  if (currentPage >= PageInitialSeries) --currentPage;
+  if (currentPage > PageDeviations) {
+    PreviousFromSignalPage();
+  } else if (currentPage >= PageInitialSeries) {
+    --currentPage;
+  }
   Redraw();
 }
 
@@ -253,9 +262,15 @@ bool CVorelDoc::RunCovarianceStep() {
   return true;
 }
 
-void CVorelDoc::RunChoiceStep() {
+void CVorelDoc::RunChoiceStep(const std::vector<unsigned char>* preset) {
   CDialogEVGrouping dialog(host_, pipeline);
   dialog.eigenvalues = pipeline.eigenvalues();
+  if (preset != nullptr) {
+    for (int j = 1; j <= dialog.eigenvalues.length(); ++j) {
+      dialog.eigenvalues.setValid(j, static_cast<size_t>(j) <= preset->size() && (*preset)[j - 1]);
+    }
+  }
+  if (pipeline.hasPeriods()) dialog.periods = pipeline.periods();
   if (host_.RunModal(dialog) == DialogResult::Ok) {
     settings.eigentriples = pipeline.settings().eigentriples;
     nextStep = kStepReconstruction;

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "document/CommandIds.h"
 #include "document/FileOptions.h"
@@ -96,8 +97,17 @@ class CVorelDoc {
   // Components of the last simulated series.
   ComponentList sourceComponents;
 
-  // Options of the graphs of pages 21..28, in the order of the settings sections.
+  // Options of the graphs of pages 21..31, in the order of the settings sections.
   GraphOptionsSet graphOptions;
+
+  // The signal's tools (their commands are in document/SignalCommands.cpp).
+  // The first pair shown on the eigenvector pairs page (eigenvectors
+  // firstPair and firstPair + 1 in the first panel).
+  int firstPair = 1;
+  // The group of eigentriples dragged on the w-correlation page, first..last
+  // (1-based); 0 for none.
+  int groupFirst = 0;
+  int groupLast = 0;
 
   // The reading options of data files as one record, and back.
   InputFormat inputFormat() const;
@@ -119,6 +129,9 @@ class CVorelDoc {
   static std::span<const DocumentCommand> Commands();
   // The entry of a command, nullptr for an unknown identifier.
   static const DocumentCommand* FindCommand(int id);
+  // The commands of the signal's tools (SignalCommandIds.h), in menu order;
+  // FindCommand, ExecuteCommand and IsCommandEnabled read them too.
+  static std::span<const DocumentCommand> SignalCommands();
   // Runs the command with this identifier if the document handles it and it
   // is enabled; false otherwise (the view's commands included).
   bool ExecuteCommand(int id);
@@ -151,6 +164,23 @@ class CVorelDoc {
   virtual void OnCompare();
   virtual bool OnCadzow();
 
+  // --- the signal's tools ------------------------------------------------------------
+  // "W-correlations...": asks the count, computes the matrix and shows its page.
+  void OnWCorrelations();
+  // "W-correlation matrix" (View): shows the page, computing the matrix with
+  // the settings' count first when the decomposition has none of that count.
+  void ShowWCorrelationPage();
+  // "Use as chosen eigentriples": the choice of eigentriples opens with the
+  // dragged group chosen (and nothing else).
+  void OnUseGroupAsChoice();
+  // "Forecast...": asks the forecast's settings, computes it and shows its page.
+  void OnForecast();
+  // The w-correlations with the settings' count (at most L) as cancellable
+  // long work; false when refused (the message shown) or cancelled.
+  bool ComputeWCorrelations();
+  // Whether a group dragged on the w-correlation page lies within its matrix.
+  bool HasGroup() const;
+
   // --- settings file ------------------------------------------------------------
   const std::string& settingsPath() const { return settingsPath_; }
   // The reading and writing options and the missing-value code.
@@ -168,7 +198,11 @@ class CVorelDoc {
   // Takes over a series of N values as the new analysis series.
   void TakeSeries(const MaskedSeries& column);
   bool RunCovarianceStep();
-  void RunChoiceStep();
+  // The choice of eigentriples; with preset, the dialog starts with those chosen.
+  void RunChoiceStep(const std::vector<unsigned char>* preset = nullptr);
+  // Next and Previous on the pages of the signal's tools.
+  void NextFromSignalPage();
+  void PreviousFromSignalPage();
   void RunReconstructionStep();
 
   UiHost& host_;

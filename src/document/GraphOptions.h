@@ -21,6 +21,8 @@ struct GraphOptions {
   int XRightBound = 100;
   double YLowerBound = 0.0;
   double YUpperBound = 100.0;
+  // The Y axis on a logarithmic scale; only the singular values page offers it.
+  bool LogScale = false;
 
   // Font sizes derived from FontHeight by SetFontHeight (h = 10 gives 5, 12, 6).
   int normalFontWidth = 5;
@@ -53,8 +55,9 @@ struct GraphOptions {
 };
 
 // The pages that have a graph of their own, in the order of the settings file's
-// sections: page code 21 + index.
-inline constexpr int kGraphCount = 8;
+// sections: page code 21 + index (the eight of the analysis, then those of the
+// w-correlations, the eigenvector pairs and the forecast).
+inline constexpr int kGraphCount = 11;
 using GraphOptionsSet = std::array<GraphOptions, kGraphCount>;
 
 }  // namespace vorel

@@ -20,8 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<const char*, kGraphCount> kSectionNames{
-    "ADD_INFO",   "SERIES",     "EIGENVALUES", "EIGENVECTORS",
-    "REC_SERIES", "I_R_SERIES", "RESIDUALS",   "DEVIATIONS"};
+    "ADD_INFO",  "SERIES",     "EIGENVALUES",  "EIGENVECTORS", "REC_SERIES", "I_R_SERIES",
+    "RESIDUALS", "DEVIATIONS", "WCORRELATION", "PAIRS",        "FORECAST"};
+// The sections of the default file: those of the analysis' eight pages. The
+// later ones (and the key of the logarithmic scale) are written by "Save all
+// settings"; a file without them leaves their options at the defaults.
+constexpr size_t kDefaultSections = 8;
+// The section whose graph offers the logarithmic scale (the singular values).
+constexpr size_t kLogScaleSection = 2;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -187,6 +193,8 @@ void SettingsFile::LoadGraphSettings(GraphOptionsSet& graphs) const {
       g.YLowerBound = LeadingReal(value);
     } else if (key == "YUpperBound:") {
       g.YUpperBound = LeadingReal(value);
+    } else if (key == "LogScale:") {
+      g.LogScale = yes;
     }
   }
 }
@@ -202,8 +210,8 @@ std::string SettingsFile::DefaultContent() {
       "Output_DecSeparator: POINT\n"
       "Output_Del: SPACE\n"
       "MV_code: nan\n";
-  for (const char* name : kSectionNames) {
-    s += name;
+  for (size_t i = 0; i < kDefaultSections; ++i) {
+    s += kSectionNames[i];
     s += "\n"
          "FontHeight: 10\n"
          "ShowGrid: Y\n"
@@ -253,6 +261,7 @@ std::string SettingsFile::Content(const FileOptions& doc, const GraphOptionsSet&
     s += std::string("ShowPoints: ") + YN(g.ShowPoints) + "\n";
     s += std::string("ShowScale: ") + YN(g.ShowScale) + "\n";
     s += "Precision: " + std::to_string(g.Precision) + "\n";
+    if (i == kLogScaleSection) s += std::string("LogScale: ") + YN(g.LogScale) + "\n";
   }
   return s;
 }

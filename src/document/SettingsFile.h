@@ -10,8 +10,10 @@ namespace vorel {
 
 // The settings file "vorel.ini": the reading options of data files, the
 // missing-value code, the writing options of exported series and the options
-// of the eight graphs. A line-oriented text file; only the first word of a
-// line (the key, with its colon) and the second (the value) count.
+// of the graphs (the eight pages of the analysis, then the w-correlation,
+// pairs and forecast pages; "LogScale:" in the singular values' section). A
+// line-oriented text file; only the first word of a line (the key, with its
+// colon) and the second (the value) count.
 class SettingsFile {
  public:
   static constexpr const char* kFileName = "vorel.ini";
@@ -28,10 +30,11 @@ class SettingsFile {
   // options; keeps their values when the file cannot be read. A code longer
   // than FileOptions::kMaxMvCodeLength is refused (the code stays).
   void LoadInputSettings(FileOptions& options) const;
-  // Reads the options of the eight graphs; when the file cannot be read,
+  // Reads the options of every graph; when the file cannot be read,
   // writes the default file instead and leaves the options as they are.
   void LoadGraphSettings(GraphOptionsSet& graphs) const;
-  // Creates the file with the default content. Silent on failure.
+  // Creates the file with the default content (the eight sections of the
+  // analysis' pages). Silent on failure.
   void WriteDefaultSettings() const;
   // Rewrites the whole file from the file options and the graphs. Silent on
   // failure; a failed write leaves the former file as it was.

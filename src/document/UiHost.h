@@ -60,6 +60,12 @@ class UiHost {
   virtual void ProgressStep() {}
   virtual void ProgressShow() {}
   virtual void ProgressHide() {}
+  // Offers the user a way to stop the work whose progress is shown (a
+  // Cancel button beside the progress bar) until the next ProgressHide;
+  // ProgressCancelled tells whether it was used, and may be asked from the
+  // thread of long work.
+  virtual void ProgressOfferCancel() {}
+  virtual bool ProgressCancelled() { return false; }
   // The wait cursor, shown between the two calls.
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
@@ -71,7 +77,8 @@ class UiHost {
   // reading a large file, Cadzow iterations) and returns when it has ended,
   // passing on whatever it threw. The work calls nothing of this host but the
   // progress operations (ProgressBegin, ProgressStep, ProgressShow,
-  // ProgressHide, BeginWaitCursor, EndWaitCursor): a host may run it on
+  // ProgressHide, ProgressOfferCancel, ProgressCancelled, BeginWaitCursor,
+  // EndWaitCursor): a host may run it on
   // another thread and keep its window painting meanwhile, holding the user's
   // input until it ends. This one simply calls it.
   virtual void RunLongWork(const std::function<void()>& work) { work(); }

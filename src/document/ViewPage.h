@@ -14,7 +14,16 @@ enum ViewPage : int {
   PageInitialAndReconstructed = 26,
   PageResiduals = 27,
   PageDeviations = 28,
+  // The pages of the signal's tools, after the analysis' own: the
+  // w-correlation matrix and the eigenvector pairs (beside the eigenvectors),
+  // the forecast (beside the initial and reconstructed series).
+  PageWCorrelation = 29,
+  PagePairs = 30,
+  PageForecast = 31,
 };
+
+// The last page code.
+inline constexpr int kLastPage = PageForecast;
 
 inline constexpr int GraphIndexOfPage(int page) { return page - PageAdditionalInfo; }
 

@@ -25,6 +25,10 @@ constexpr std::array<MethodCode<MissingEntriesMethod>, 5> kMissingEntriesCodes{{
     {MissingEntriesMethod::kBothSidesToMiddle, 15, "both-middle"},
     {MissingEntriesMethod::kBothSidesAveraging, 16, "both-average"},
 }};
+constexpr std::array<MethodCode<ForecastMethod>, 2> kForecastCodes{{
+    {ForecastMethod::kRecurrent, 0, "recurrent"},
+    {ForecastMethod::kVector, 1, "vector"},
+}};
 
 template <class Method>
 const MethodCode<Method>* Row(Method method) {
@@ -58,6 +62,10 @@ std::span<const MethodCode<ValidEntriesMethod>> MethodCodes() {
 template <>
 std::span<const MethodCode<MissingEntriesMethod>> MethodCodes() {
   return kMissingEntriesCodes;
+}
+template <>
+std::span<const MethodCode<ForecastMethod>> MethodCodes() {
+  return kForecastCodes;
 }
 
 template <class Method>
@@ -98,6 +106,7 @@ VOREL_INSTANTIATE_METHOD_CODES(CovarianceMethod)
 VOREL_INSTANTIATE_METHOD_CODES(ReconstructionMethod)
 VOREL_INSTANTIATE_METHOD_CODES(ValidEntriesMethod)
 VOREL_INSTANTIATE_METHOD_CODES(MissingEntriesMethod)
+VOREL_INSTANTIATE_METHOD_CODES(ForecastMethod)
 
 #undef VOREL_INSTANTIATE_METHOD_CODES
 

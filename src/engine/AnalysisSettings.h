@@ -5,10 +5,13 @@
 // mapped in the document layer, in document/dialogs/DialogChoices.h).
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "engine/ForecastMethod.h"
 
 namespace vorel {
 
@@ -67,6 +70,22 @@ struct AnalysisSettings {
   int cadzowWindowLength = 10;
   int cadzowIterations = 10;
 
+  // The w-correlations (SsaPipeline::ComputeWCorrelations): how many leading
+  // eigentriples; 0 for WCorrelation::DefaultCount of the eigenvalues.
+  int wcorrelationCount = 0;
+
+  // The forecast (SsaPipeline::Forecast): the steps past the end, by which
+  // formula, the same number of steps before the start too, and a prediction
+  // interval at the level (a fraction, 0.95 for 95 %) from B bootstrap series
+  // drawn from the seed.
+  int forecastSteps = 10;
+  ForecastMethod forecastMethod = ForecastMethod::kRecurrent;
+  bool forecastBackward = false;
+  bool forecastInterval = false;
+  double forecastLevel = 0.95;
+  int forecastReplicates = 100;
+  std::uint64_t forecastSeed = 1;
+
   // Sets the window length; the Cadzow window length follows it.
   void SetWindowLength(int L) {
     windowLength = L;
@@ -92,7 +111,8 @@ struct MethodCode {
 // Every method of one kind, in the order of its enumeration:
 // covariance 2 "svd", 3 "toeplitz"; reconstruction 0 "pc", 1 "projection";
 // present entries 11 "cnv", 10 "pi"; missing entries 12 "simultaneous",
-// 13 "left", 14 "right", 15 "both-middle", 16 "both-average".
+// 13 "left", 14 "right", 15 "both-middle", 16 "both-average"; forecast
+// 0 "recurrent", 1 "vector".
 template <class Method>
 std::span<const MethodCode<Method>> MethodCodes();
 template <>
@@ -103,6 +123,8 @@ template <>
 std::span<const MethodCode<ValidEntriesMethod>> MethodCodes();
 template <>
 std::span<const MethodCode<MissingEntriesMethod>> MethodCodes();
+template <>
+std::span<const MethodCode<ForecastMethod>> MethodCodes();
 
 // The number of a method, and the method of a number (nothing for a number
 // of no method of that kind).

@@ -37,11 +37,19 @@ VOREL_DEFINE_EXCEPTION(ExceptionProjectorPi,
 VOREL_DEFINE_EXCEPTION(ExceptionSimultaneousFillingIn,
                        "Attention!\nThe error of matrix inversion detected while formula of "
                        "simulteneous filling was applied.")
-VOREL_DEFINE_EXCEPTION(ExceptionForecasting,
-                       "Attention!\nThe error of applicability of the forecast formula detected. It "
-                       "occured because condition of applicability of the formula was "
-                       "disturbed(for example, in case when signal dimension is equal to L, e.g. "
-                       "window length).")
+// The forecast formula cannot be used; its subclasses name why more closely.
+class ExceptionForecasting : public AbstractException {
+ public:
+  static constexpr const char* kMessage =
+      "Attention!\nThe error of applicability of the forecast formula detected. It "
+      "occured because condition of applicability of the formula was "
+      "disturbed(for example, in case when signal dimension is equal to L, e.g. "
+      "window length).";
+  ExceptionForecasting() : AbstractException(kMessage) {}
+
+ protected:
+  explicit ExceptionForecasting(const char* message) : AbstractException(message) {}
+};
 VOREL_DEFINE_EXCEPTION(ExceptionImposibleToCombine,
                        "Attention!\nSelected methods'  combination cannot be applied to the source "
                        "series.\nUse another combination.")
@@ -69,6 +77,22 @@ VOREL_DEFINE_EXCEPTION(ExceptionIntervalLevel,
                        "0 and 100 %.")
 VOREL_DEFINE_EXCEPTION(ExceptionBootstrapCount,
                        "Attention!\nThe number of bootstrap series must be at least 2.")
+VOREL_DEFINE_EXCEPTION(ExceptionForecastTooManySteps,
+                       "Attention!\nThe number of forecast steps must not exceed 100000.")
+VOREL_DEFINE_EXCEPTION(ExceptionBootstrapTooMany,
+                       "Attention!\nThe number of bootstrap series must not exceed 10000.")
+// A forecast whose values grow beyond the range of doubles (an exploding
+// recurrence run far): an ExceptionForecasting that says so.
+class ExceptionForecastNotFinite : public ExceptionForecasting {
+ public:
+  static constexpr const char* kMessage =
+      "Attention!\nThe forecast grows beyond the range of numbers. Take fewer steps or other "
+      "eigentriples, please.";
+  ExceptionForecastNotFinite() : ExceptionForecasting(kMessage) {}
+};
+VOREL_DEFINE_EXCEPTION(ExceptionBootstrapTooLarge,
+                       "Attention!\nThe number of bootstrap series times the number of forecast "
+                       "steps must not exceed 10000000.")
 
 // The refusals of the document's commands and dialogs, which the batch tool
 // gives for the same input.

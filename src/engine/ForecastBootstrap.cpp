@@ -113,7 +113,7 @@ ForecastBootstrap::ForecastBootstrap(const MaskedSeries& series, const Vector& r
         f(h) += residuals[static_cast<size_t>(draws.Below(residuals.size()))];
       }
     }
-    if (!f.allFinite()) throw ExceptionForecasting();
+    if (!f.allFinite()) throw ExceptionForecastNotFinite();
     forecasts_.row(b) = f.transpose();
     progress.step();
     if (progress.cancelled()) throw WorkCancelled();

@@ -45,8 +45,9 @@ class ForecastBootstrap {
   using Forecaster = std::function<Vector(const MaskedSeries&)>;
 
   // Runs the B analyses. ExceptionBootstrapCount for B < 2,
-  // ExceptionIntervalLevel for a level outside (0, 1), ExceptionForecasting
-  // when a forecast holds a value that is not finite; the exceptions of
+  // ExceptionIntervalLevel for a level outside (0, 1),
+  // ExceptionForecastNotFinite when a forecast holds a value that is not
+  // finite; the exceptions of
   // `forecast` pass through. progress: begin(0, B) and show() first, one
   // step() per series, hide() last; cancelled() is asked after each series
   // and WorkCancelled thrown when it answers true.

@@ -69,7 +69,7 @@ Vector SsaForecast::Continue(const Vector& signal, const Matrix& U, int steps,
   const Matrix V = backward ? Matrix(U.colwise().reverse()) : U;
   Vector out = method == ForecastMethod::kRecurrent ? RecurrentForward(y, V, steps)
                                                     : VectorForward(y, V, steps);
-  if (!out.allFinite()) throw ExceptionForecasting();
+  if (!out.allFinite()) throw ExceptionForecastNotFinite();
   if (backward) out.reverseInPlace();
   return out;
 }

@@ -9,13 +9,15 @@
 #include "engine/AbstractException.h"
 #include "engine/CovarianceBuilder.h"
 #include "engine/EigenStep.h"
-#include "engine/LeadingEigenStep.h"
+#include "engine/EigenvectorPeriods.h"
 #include "engine/Exceptions.h"
+#include "engine/LeadingEigenStep.h"
 #include "engine/MemoryBudget.h"
 #include "engine/ProjectionReconstructor.h"
+#include "engine/Reconstructor.h"
 #include "engine/RoadEigentriples.h"
 #include "engine/SvdCovarianceProduct.h"
-#include "engine/Reconstructor.h"
+#include "engine/WCorrelation.h"
 
 namespace vorel {
 
@@ -26,6 +28,9 @@ constexpr const char* kChoiceStep = "The choice of eigentriples";
 constexpr const char* kReconstructionStep = "The reconstruction";
 constexpr const char* kCurvesStep = "The additional information (the threshold curves)";
 constexpr const char* kDeviationsStep = "The comparison";
+constexpr const char* kWCorrelationsStep = "The w-correlation matrix";
+constexpr const char* kPeriodsStep = "The periods of the eigenvectors";
+constexpr const char* kForecastStep = "The forecast";
 constexpr const char* kStoredCovariance =
     "The stored covariance matrix (this analysis took its products instead)";
 
@@ -96,6 +101,17 @@ std::unique_ptr<Reconstructor> MakeReconstructor(const AnalysisSettings& s,
   throw ExceptionUnknownReconstructionMethod();
 }
 
+// The fields of the forecast's group.
+void CopyForecastSettings(const AnalysisSettings& from, AnalysisSettings& to) {
+  to.forecastSteps = from.forecastSteps;
+  to.forecastMethod = from.forecastMethod;
+  to.forecastBackward = from.forecastBackward;
+  to.forecastInterval = from.forecastInterval;
+  to.forecastLevel = from.forecastLevel;
+  to.forecastReplicates = from.forecastReplicates;
+  to.forecastSeed = from.forecastSeed;
+}
+
 bool KnownMethod(ReconstructionMethod method) {
   return method == ReconstructionMethod::kPrincipalComponents ||
          method == ReconstructionMethod::kProjection;
@@ -124,6 +140,9 @@ void SsaPipeline::SetSeries(MaskedSeries series) {
   reconstruction_.reset();
   curves_.reset();
   deviations_.reset();
+  wcorrelations_.reset();
+  periods_.reset();
+  forecast_.reset();
 }
 
 // --- rules ---------------------------------------------------------------------
@@ -304,6 +323,9 @@ void SsaPipeline::Decompose(const AnalysisSettings& s, ProgressSink& progress) {
   choice_.reset();
   reconstruction_.reset();
   deviations_.reset();
+  wcorrelations_.reset();
+  periods_.reset();
+  forecast_.reset();
   settings_ = std::move(committed);
 }
 
@@ -334,7 +356,11 @@ void SsaPipeline::ComputeEigentriples(int k, ProgressSink& progress) {
   k = std::min(k, L);
   if (k <= computedCount()) return;
   Decomposition candidate = ExtendedDecomposition(k, &progress);
+  // The periods, when known, follow the eigentriples computed.
+  std::optional<std::vector<std::optional<double>>> periods;
+  if (periods_) periods = PeriodsOf(candidate);
   decomposition_ = std::move(candidate);
+  if (periods) periods_ = std::move(periods);
 }
 
 void SsaPipeline::ComputeThresholdCurves(int L) {
@@ -356,6 +382,8 @@ void SsaPipeline::SelectEigentriples(const std::vector<unsigned char>& flags) {
   // A choice beyond the computed eigentriples has them computed first.
   std::optional<Decomposition> extended;
   if (highest > computedCount()) extended = ExtendedDecomposition(highest, nullptr);
+  std::optional<std::vector<std::optional<double>>> periods;
+  if (extended && periods_) periods = PeriodsOf(*extended);
   const Decomposition& d = extended ? *extended : *decomposition_;
   const int k = d.eigenvalues.length();
   MaskedSeries chosen(k);
@@ -367,12 +395,15 @@ void SsaPipeline::SelectEigentriples(const std::vector<unsigned char>& flags) {
   }
   Choice candidate{EigenStep::SelectedColumns(d.eigenvectors, chosen)};
   AnalysisSettings committed = DecompositionSettings(settings_);
+  committed.wcorrelationCount = settings_.wcorrelationCount;
 
   if (extended) decomposition_ = std::move(*extended);
+  if (periods) periods_ = std::move(periods);
   decomposition_->eigenvalues.flags().swap(chosen.flags());
   choice_ = std::move(candidate);
   reconstruction_.reset();
   deviations_.reset();
+  forecast_.reset();
   committed.eigentriples.swap(normalized);
   settings_ = std::move(committed);
 }
@@ -389,12 +420,14 @@ SsaPipeline::Reconstruction SsaPipeline::ComputeReconstruction(const AnalysisSet
 void SsaPipeline::CommitReconstruction(Reconstruction r, const AnalysisSettings& s) noexcept {
   reconstruction_ = std::move(r);
   deviations_.reset();
+  forecast_.reset();
   settings_.reconstructionMethod = s.reconstructionMethod;
   settings_.validEntriesMethod = s.validEntriesMethod;
   settings_.missingEntriesPriority = s.missingEntriesPriority;
   const AnalysisSettings defaults;
   settings_.cadzowWindowLength = defaults.cadzowWindowLength;
   settings_.cadzowIterations = defaults.cadzowIterations;
+  CopyForecastSettings(defaults, settings_);
 }
 
 void SsaPipeline::Reconstruct(const AnalysisSettings& s) {
@@ -507,6 +540,79 @@ void SsaPipeline::Run(const AnalysisSettings& s) {
   Reconstruct(s);
 }
 
+// --- the signal's tools -----------------------------------------------------------
+
+void SsaPipeline::ComputeWCorrelations(const AnalysisSettings& s, ProgressSink& progress) {
+  const Decomposition& d = decomposition();
+  const int L = windowLength();
+  int k = s.wcorrelationCount;
+  if (k < 0 || k > L) throw ExceptionWCorrelationCount();
+  if (k == 0) k = WCorrelation::DefaultCount(d.eigenvalues.values());
+  if (wcorrelations_ && wcorrelations_->rows() == k) return;
+  // A count beyond the computed eigentriples has them computed first, in the
+  // same commit.
+  std::optional<Decomposition> extended;
+  if (k > computedCount()) extended = ExtendedDecomposition(k, &progress);
+  const Decomposition& used = extended ? *extended : d;
+  const WCorrelation w(used.source.trajectory, used.eigenvectors.values(), k, progress);
+  Matrix candidate = w.matrix();
+  std::optional<std::vector<std::optional<double>>> periods;
+  if (extended && periods_) periods = PeriodsOf(*extended);
+
+  if (extended) {
+    decomposition_ = std::move(*extended);
+    if (periods) periods_ = std::move(periods);
+  }
+  wcorrelations_ = std::move(candidate);
+  settings_.wcorrelationCount = k;
+}
+
+std::vector<std::optional<double>> SsaPipeline::PeriodsOf(const Decomposition& d) {
+  const int L = static_cast<int>(d.eigenvectors.values().rows());
+  const EigenvectorPeriods found(d.eigenvectors.values(),
+                                 static_cast<int>(d.eigenvectors.values().cols()));
+  std::vector<std::optional<double>> periods = found.periods();
+  // A vector with less than one cycle in the window has no period to name.
+  for (std::optional<double>& T : periods) {
+    if (T && !(*T <= L)) T.reset();
+  }
+  return periods;
+}
+
+void SsaPipeline::ComputePeriods() {
+  const Decomposition& d = decomposition();
+  if (periods_) return;
+  std::vector<std::optional<double>> candidate = PeriodsOf(d);
+  periods_ = std::move(candidate);
+}
+
+void SsaPipeline::Forecast(const AnalysisSettings& s, ProgressSink& progress) {
+  const Reconstruction& r = reconstruction();
+  ForecastStep::CheckSettings(s);
+  if (!r.reconstructed.values().allFinite()) throw ExceptionForecasting();
+  // Every bootstrap series is analysed as the current results were.
+  const AnalysisSettings analysis = settings_;
+  const auto reanalyse = [&analysis](const MaskedSeries& x) {
+    SsaPipeline working(x);
+    working.Decompose(analysis);
+    working.SelectEigentriples(analysis.eigentriples);
+    working.Reconstruct(analysis);
+    return ForecastStep::Analysis{working.reconstructed().values(),
+                                  working.selectedEigenvectors().values()};
+  };
+  ForecastResult candidate =
+      ForecastStep::Run(*series_, r.reconstructed.values(), choice().selectedEigenvectors.values(),
+                        s, reanalyse, progress);
+  // A recurrence whose roots lie outside the unit circle grows without bound:
+  // values beyond the range of doubles are no forecast.
+  for (const Vector* v : {&candidate.forward, &candidate.backward, &candidate.lower,
+                          &candidate.upper, &candidate.backwardLower, &candidate.backwardUpper}) {
+    if (!v->allFinite()) throw ExceptionForecastNotFinite();
+  }
+  forecast_ = std::move(candidate);
+  CopyForecastSettings(s, settings_);
+}
+
 // --- results ----------------------------------------------------------------------
 
 const SsaPipeline::Decomposition& SsaPipeline::decomposition() const {
@@ -583,6 +689,21 @@ const MaskedSeries& SsaPipeline::cadzowDeviationValid() const {
 const MaskedSeries& SsaPipeline::cadzowDeviationMissing() const {
   if (!deviations_) throw ExceptionStepNotRun(kDeviationsStep);
   return deviations_->missing;
+}
+
+const Matrix& SsaPipeline::wcorrelations() const {
+  if (!wcorrelations_) throw ExceptionStepNotRun(kWCorrelationsStep);
+  return *wcorrelations_;
+}
+
+const std::vector<std::optional<double>>& SsaPipeline::periods() const {
+  if (!periods_) throw ExceptionStepNotRun(kPeriodsStep);
+  return *periods_;
+}
+
+const ForecastResult& SsaPipeline::forecast() const {
+  if (!forecast_) throw ExceptionStepNotRun(kForecastStep);
+  return *forecast_;
 }
 
 Deviations SsaPipeline::ComputeDeviations(const MaskedSeries& a, const MaskedSeries& b) {

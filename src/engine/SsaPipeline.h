@@ -21,7 +21,10 @@
 // series drops everything; the covariance step drops the choice, the
 // reconstruction and the deviations; the choice drops the reconstruction and
 // the deviations; a reconstruction (or the Cadzow iterations) drops the
-// deviations. The threshold curves belong to the series only.
+// deviations. The threshold curves belong to the series only. The
+// w-correlations and the periods belong to the decomposition (dropped with
+// it); the forecast continues the reconstruction, and is dropped by every
+// step that drops or replaces it.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +37,7 @@
 #include "engine/AnalysisSettings.h"
 #include "engine/DecompositionPlan.h"
 #include "engine/EigenTypes.h"
+#include "engine/ForecastStep.h"
 #include "engine/HankelTrajectory.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
@@ -149,6 +153,36 @@ class SsaPipeline {
   // before anything is computed.
   void Run(const AnalysisSettings& settings);
 
+  // --- the signal's tools ----------------------------------------------------------
+  // The w-correlations (WCorrelation) of the leading settings.wcorrelationCount
+  // eigentriples (WCorrelation::DefaultCount of the eigenvalues for 0) on the
+  // full trajectory of the decomposition, which they need
+  // (ExceptionStepNotRun). ExceptionWCorrelationCount for a count outside
+  // 0..L; a count beyond the eigentriples computed has them computed first
+  // (ComputeEigentriples, in the same commit). Computed once per
+  // decomposition: when those of the same count are kept, nothing is done. progress and cancel as
+  // WCorrelation: WorkCancelled leaves the analysis as it was. O(k N log L + k^2 N) on all cores.
+  void ComputeWCorrelations(const AnalysisSettings& settings, ProgressSink& progress);
+  // The dominant period of every eigenvector (EigenvectorPeriods); none for a
+  // trend-like vector, nor for a period longer than L (less than one cycle in
+  // the window, which cannot be read off it), one per eigentriple computed
+  // (more eigentriples computed later get theirs too). Needs the
+  // decomposition; done once per decomposition. O(k L log L) on all cores,
+  // small beside the decomposition.
+  void ComputePeriods();
+  // The forecast of the current reconstruction by the chosen eigentriples
+  // with the forecast settings of settings (ForecastStep): checked first
+  // (ForecastStep::CheckSettings), needs the reconstruction
+  // (ExceptionStepNotRun). With an interval, every bootstrap series is
+  // analysed with the settings the current results were computed with
+  // (covariance step, choice and reconstruction; a Cadzow result is not
+  // iterated again). ExceptionForecastNotFinite when a value (of the forecast
+  // or its band) is beyond the range of doubles (an exploding recurrence run
+  // far). progress and cancel as ForecastBootstrap: WorkCancelled
+  // leaves the analysis as it was. Cost: a forecast, plus B analyses with an
+  // interval.
+  void Forecast(const AnalysisSettings& settings, ProgressSink& progress);
+
   // --- rules, for callers that check before a step --------------------------------
   // N >= 3, else ExceptionSeriesTooShort.
   static void CheckSeriesLength(int N);
@@ -211,6 +245,9 @@ class SsaPipeline {
   bool hasReconstruction() const { return reconstruction_.has_value(); }
   bool hasThresholdCurves() const { return curves_.has_value(); }
   bool hasDeviations() const { return deviations_.has_value(); }
+  bool hasWCorrelations() const { return wcorrelations_.has_value(); }
+  bool hasPeriods() const { return periods_.has_value(); }
+  bool hasForecast() const { return forecast_.has_value(); }
   // The settings the current results were computed with: the fields of each
   // step are those of its last successful run; a step whose results are absent
   // has its fields at the defaults.
@@ -270,6 +307,15 @@ class SsaPipeline {
   const MaskedSeries& cadzowDeviationValid() const;
   const MaskedSeries& cadzowDeviationMissing() const;
 
+  // --- the signal's tools (ExceptionStepNotRun before their step) -------------------
+  // k x k, the w-correlation of eigentriples i and j at (i - 1, j - 1),
+  // signed; k is settings().wcorrelationCount.
+  const Matrix& wcorrelations() const;
+  // One per eigentriple (L): the dominant period of its eigenvector, none for
+  // a trend-like one.
+  const std::vector<std::optional<double>>& periods() const;
+  const ForecastResult& forecast() const;
+
   // RMS of a - b over the positions where both are present, and over the
   // others; 0 for a class without positions. O(N).
   static Deviations ComputeDeviations(const MaskedSeries& a, const MaskedSeries& b);
@@ -310,6 +356,8 @@ class SsaPipeline {
                                      ProgressSink* progress) const;
   // The current decomposition with its leading k computed, into a candidate.
   Decomposition ExtendedDecomposition(int k, ProgressSink* progress) const;
+  // The periods of the eigenvectors of d (ComputePeriods).
+  static std::vector<std::optional<double>> PeriodsOf(const Decomposition& d);
   // The reconstruction of the current choice into a candidate, without the
   // combination rule (the Cadzow iterations do not apply it).
   Reconstruction ComputeReconstruction(const AnalysisSettings& settings) const;
@@ -327,6 +375,9 @@ class SsaPipeline {
   std::optional<Reconstruction> reconstruction_;
   std::optional<Curves> curves_;
   std::optional<DeviationSeries> deviations_;
+  std::optional<Matrix> wcorrelations_;
+  std::optional<std::vector<std::optional<double>>> periods_;
+  std::optional<ForecastResult> forecast_;
 };
 
 }  // namespace vorel

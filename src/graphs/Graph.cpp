@@ -230,6 +230,10 @@ void Graph::Setup(int width, int height, int graphCount, int curveCount, int lab
   curveCount_ = std::clamp(curveCount, 1, 3);
   labelOrigin_ = labelOrigin;
   monochrome_ = options_.Monochrome;
+  bandLower_ = MaskedSeries();
+  bandUpper_ = MaskedSeries();
+  markerAt_ = 0;
+  markModes_.clear();
   normalFont_ = MakeGraphFont(options_.FontHeight, options_.normalFontWidth);
   largeFont_ = MakeGraphFont(options_.largeFontHeight, options_.largeFontWidth);
 }
@@ -294,6 +298,7 @@ QImage Graph::Render() {
   ComputeYRanges();
   DrawScales(painter);
   DrawTexts(painter);
+  DrawBandAndMarker(painter);
   DrawCurves(painter);
   return image;
 }
@@ -440,6 +445,10 @@ void Graph::ComputeYRanges() {
       for (int j = 0; j < curveCount_; ++j) {
         Widen(lo, hi, RangeOf(CurveAt(i * curveCount_ + j), layout_.first, layout_.last));
       }
+      for (const MaskedSeries* band : {&bandLower_, &bandUpper_}) {
+        const int to = std::min(layout_.last, band->length());
+        if (i == 0 && layout_.first <= to) Widen(lo, hi, RangeOf(*band, layout_.first, to));
+      }
       if (std::abs(hi - lo) < 0.0001) {
         lo -= 10;
         hi += 10;
@@ -565,6 +574,36 @@ void Graph::DrawTexts(QPainter& painter) const {
   }
 }
 
+void Graph::DrawBandAndMarker(QPainter& painter) const {
+  if (graphCount_ < 1) return;
+  const Layout& l = layout_;
+  painter.save();
+  painter.setClipRect(QRect(QPoint(PlotLeft(), PlotTop(0)), QPoint(PlotRight(), PlotBottom(0))));
+  // The band as one polygon per run of indices where both bounds are present.
+  const int end = std::min({l.last, bandLower_.length(), bandUpper_.length()});
+  const QColor shade = monochrome_ ? QColor(215, 215, 215) : QColor(255, 214, 170);
+  int p = l.first;
+  while (p <= end) {
+    while (p <= end && !(bandLower_.isValid(p) && bandUpper_.isValid(p))) ++p;
+    if (p > end) break;
+    QPolygon upper, lower;
+    for (; p <= end && bandLower_.isValid(p) && bandUpper_.isValid(p); ++p) {
+      upper << QPoint(XOf(p), YOf(0, bandUpper_.value(p)));
+      lower << QPoint(XOf(p), YOf(0, bandLower_.value(p)));
+    }
+    QPolygon area = upper;
+    for (int k = lower.size() - 1; k >= 0; --k) area << lower[k];
+    painter.setPen(QPen(shade.darker(115), 1));
+    painter.setBrush(shade);
+    painter.drawPolygon(area);
+  }
+  if (markerAt_ >= l.first && markerAt_ <= l.last) {
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawLine(XOf(markerAt_), PlotTop(0), XOf(markerAt_), PlotBottom(0));
+  }
+  painter.restore();
+}
+
 void Graph::DrawCurves(QPainter& painter) const {
   const GraphOptions& o = options_;
   const Layout& l = layout_;
@@ -582,11 +621,26 @@ void Graph::DrawCurves(QPainter& painter) const {
       const double* v = curve.values().data() - 1;  // 1-based
       const std::uint8_t* f = curve.flags().data() - 1;
       CurveBatch batch(painter, styles.curve[j], styles.marker[j], styles.missing);
+      const int mode = static_cast<size_t>(j) < markModes_.size() ? markModes_[j] : kMarkAll;
+      int firstPresent = curve.length() + 1;
+      int lastPresent = 0;
+      if (mode == kMarkInner) {
+        for (int p = 1; p <= curve.length(); ++p) {
+          if (f[p] != 0) {
+            firstPresent = std::min(firstPresent, p);
+            lastPresent = p;
+          }
+        }
+      }
+      const auto inner = [&](int p) { return firstPresent < p && p < lastPresent; };
 
       for (int p = l.first; p <= end; ++p) {
         const int x = XOf(p);
         if (f[p] == 0) {
-          if (o.ShowMV && p != l.first && p != l.last) batch.MissingMark(QLine(x, top, x, bottom));
+          const bool marked = mode == kMarkAll || (mode == kMarkInner && inner(p));
+          if (o.ShowMV && marked && p != l.first && p != l.last) {
+            batch.MissingMark(QLine(x, top, x, bottom));
+          }
           continue;
         }
         const double v1 = v[p];

@@ -69,6 +69,20 @@ class Graph {
   // j of graph i at i * curveCount + j). Missing entries count as empty.
   void SetTexts(GraphTexts texts) { texts_ = std::move(texts); }
   void SetCurves(std::vector<MaskedSeries> curves) { curves_ = std::move(curves); }
+  // A shaded band between lower and upper (same indices as the curves) under
+  // the curves of the first graph, which also widens its automatic Y range; a
+  // dashed vertical line at index markerAt (0: none); which missing values of
+  // curve j (of each graph) are marked: kMarkAll (as by default), kMarkInner
+  // (not those before its first or after its last present value), kMarkNone.
+  void SetBand(MaskedSeries lower, MaskedSeries upper) {
+    bandLower_ = std::move(lower);
+    bandUpper_ = std::move(upper);
+  }
+  void SetMarkerAt(int index) { markerAt_ = index; }
+  static constexpr int kMarkAll = 0;
+  static constexpr int kMarkInner = 1;
+  static constexpr int kMarkNone = 2;
+  void SetMissingMarks(std::vector<int> modes) { markModes_ = std::move(modes); }
   const GraphTexts& texts() const { return texts_; }
   const std::vector<MaskedSeries>& curves() const { return curves_; }
 
@@ -112,6 +126,7 @@ class Graph {
   void DrawScales(QPainter& painter) const;
   void DrawTexts(QPainter& painter) const;
   void DrawCurves(QPainter& painter) const;
+  void DrawBandAndMarker(QPainter& painter) const;
   const std::string& TextAt(const std::vector<std::string>& lines, int index) const;
   const MaskedSeries& CurveAt(int index) const;
 
@@ -129,6 +144,10 @@ class Graph {
   Layout layout_;
   int pointCount_ = 0;
   bool drewGraphs_ = false;
+  MaskedSeries bandLower_;
+  MaskedSeries bandUpper_;
+  int markerAt_ = 0;
+  std::vector<int> markModes_;
 };
 
 }  // namespace vorel

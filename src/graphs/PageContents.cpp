@@ -1,9 +1,12 @@
 #include "graphs/PageContents.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "document/CVorelDoc.h"
+#include "engine/EigentripleCaption.h"
+#include "graphs/Graph.h"
 
 namespace vorel {
 namespace {
@@ -70,6 +73,85 @@ MaskedSeries EigenvectorColumn(const MaskedMatrix* m, int j) {
   return AllPresent(m->Column(j));
 }
 
+// The forecast page: the series, its reconstruction and the forecast over the
+// points before, of and after the series, with the band and the marker at the
+// last observed point.
+void MakeForecastContents(const CVorelDoc& d, const PageResults& a, PageContents& c) {
+  c.graphCount = 1;
+  c.curveCount = 3;
+  GraphTexts& t = c.texts;
+  t.titles = {"Forecast"};
+  t.subtitles = {d.seriesFromFile ? "File: " + d.dataFileName + ";  Series: " + d.seriesName
+                                  : std::string("Program simulation")};
+  t.firstCaptions = {""};
+  t.secondCaptions = {""};
+  t.legends = {"Initial series", "Reconstructed series", "Forecast"};
+  if (a.forecast == nullptr || a.series == nullptr || a.reconstructed == nullptr) {
+    c.curves = {MaskedSeries(), MaskedSeries(), MaskedSeries()};
+    return;
+  }
+  const ForecastResult& f = *a.forecast;
+  const int N = a.series->length();
+  const int before = static_cast<int>(f.backward.size());
+  const int after = static_cast<int>(f.forward.size());
+  const int n = before + N + after;
+  MaskedSeries series(n), reconstructed(n), forecast(n), lower(n), upper(n);
+  for (int t2 = 1; t2 <= n; ++t2) {
+    series.setValid(t2, false);
+    reconstructed.setValid(t2, false);
+    forecast.setValid(t2, false);
+    lower.setValid(t2, false);
+    upper.setValid(t2, false);
+  }
+  for (int s = 1; s <= N; ++s) {
+    series.value(before + s) = a.series->value(s);
+    series.setValid(before + s, a.series->isValid(s));
+    reconstructed.value(before + s) = a.reconstructed->value(s);
+    reconstructed.setValid(before + s, true);
+  }
+  const auto put = [&](int at, double value, const Vector* lo, const Vector* hi, int h) {
+    forecast.value(at) = value;
+    forecast.setValid(at, true);
+    if (lo != nullptr && lo->size() > h && hi->size() > h) {
+      lower.value(at) = (*lo)(h);
+      upper.value(at) = (*hi)(h);
+      lower.setValid(at, true);
+      upper.setValid(at, true);
+    }
+  };
+  for (int h = 0; h < before; ++h) {
+    put(h + 1, f.backward(h), f.hasInterval() ? &f.backwardLower : nullptr, &f.backwardUpper, h);
+  }
+  for (int h = 0; h < after; ++h) {
+    put(before + N + 1 + h, f.forward(h), f.hasInterval() ? &f.lower : nullptr, &f.upper, h);
+  }
+  // The forecast joins the reconstruction at the last observed point (and at
+  // the first, backwards).
+  forecast.value(before + N) = a.reconstructed->value(N);
+  forecast.setValid(before + N, true);
+  if (before > 0) {
+    forecast.value(before + 1) = a.reconstructed->value(1);
+    forecast.setValid(before + 1, true);
+  }
+  char caption[160];
+  std::snprintf(caption, sizeof caption, "%d steps by the %s formula%s", after,
+                a.forecastMethod == ForecastMethod::kVector ? "vector" : "recurrent",
+                before > 0 ? ", both ways" : "");
+  t.firstCaptions = {caption};
+  if (f.hasInterval()) {
+    std::snprintf(caption, sizeof caption, "Band: %.4g %% prediction interval, %d bootstrap series",
+                  a.forecastLevel * 100.0, a.forecastReplicates);
+    t.secondCaptions = {caption};
+  }
+  c.curves = {series, reconstructed, forecast};
+  c.bandLower = lower;
+  c.bandUpper = upper;
+  c.markerAt = before + N;
+  // The forecast's stretch and the padding of the series are no gaps to mark.
+  c.missingMarks = {Graph::kMarkInner, Graph::kMarkInner, Graph::kMarkNone};
+  c.labelOrigin = 1 - before;
+}
+
 }  // namespace
 
 PageResults PageResults::Of(const CVorelDoc& d) {
@@ -108,6 +190,14 @@ PageResults PageResults::Of(const CVorelDoc& d) {
     r.cadzowDeviationValid = &p.cadzowDeviationValid();
     r.cadzowDeviationMissing = &p.cadzowDeviationMissing();
   }
+  if (p.hasWCorrelations()) r.wcorrelations = &p.wcorrelations();
+  if (p.hasPeriods()) r.periods = &p.periods();
+  if (p.hasForecast()) {
+    r.forecast = &p.forecast();
+    r.forecastMethod = committed.forecastMethod;
+    r.forecastLevel = committed.forecastLevel;
+    r.forecastReplicates = committed.forecastReplicates;
+  }
   return r;
 }
 
@@ -120,7 +210,7 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
   c.page = d.currentPage;
   c.width = width;
   c.height = height;
-  if (d.currentPage <= PageEmpty || d.currentPage > PageDeviations) {
+  if (d.currentPage <= PageEmpty || d.currentPage > kLastPage) {
     c.page = PageEmpty;
     return c;
   }
@@ -169,6 +259,16 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       // The flags of the eigenvalues mark the selection, not missing values.
       MaskedSeries singular = AllPresent(Curve(a.eigenvalues));
       singular.SqrtEach();
+      // On the logarithmic scale the curve is lg of the values (none where
+      // a value is 0), and the caption says so.
+      if (d.graphOptions[GraphIndexOfPage(PageSingularValues)].LogScale) {
+        for (int j = 1; j <= singular.length(); ++j) {
+          const double v = singular.value(j);
+          singular.setValid(j, v > 0);
+          singular.value(j) = v > 0 ? std::log10(v) : 0.0;
+        }
+        t.secondCaptions = {"Axis Y: lg of the singular values"};
+      }
       c.curves = {singular};
       break;
     }
@@ -179,11 +279,15 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       for (int g = 0; g < 2; ++g) {
         const int j = k + g;
         t.titles[g] = Format("%s%d", "Eigenvector #", j);
+        t.legends[g] = t.titles[g];
+        // The period of the eigenvector, when known, beside its number.
+        if (a.periods != nullptr && j >= 1 && static_cast<size_t>(j) <= a.periods->size()) {
+          t.titles[g] += ",  T = " + PeriodText((*a.periods)[static_cast<size_t>(j) - 1]);
+        }
         const double share =
             a.shares != nullptr && j <= a.shares->length() ? a.shares->value(j) : 0.0;
         t.subtitles[g] = Format("Share: %.2lf %s", share, "%");
         t.firstCaptions[g] = ComputedLine(a);
-        t.legends[g] = t.titles[g];
         c.curves.push_back(EigenvectorColumn(a.eigenvectors, j));
       }
       if (width > 480 && height > 240) {
@@ -244,6 +348,23 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
         t.legends = {"Reconstructed series", "Compared series"};
         c.curves = {Curve(a.reconstructed), d.comparisonSeries};
       }
+      break;
+    case PageWCorrelation:
+    case PagePairs: {
+      c.ownRenderer = true;
+      layout(1, 1);
+      const int count = a.eigenvectors != nullptr ? a.eigenvectors->cols() : 0;
+      if (d.currentPage == PagePairs && width > 480 && height > 240 && count > kPairsPerPage + 1) {
+        c.showScrollBar = true;
+        c.scrollBarX = width - PageContents::kScrollBarWidth;
+        c.width = width - PageContents::kScrollBarWidth;
+        c.scrollMax = count - kPairsPerPage;
+        c.scrollPosition = std::clamp(d.firstPair, 1, c.scrollMax);
+      }
+      break;
+    }
+    case PageForecast:
+      MakeForecastContents(d, a, c);
       break;
     default:
       break;

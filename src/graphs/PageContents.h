@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/GraphOptions.h"
 #include "engine/AnalysisSettings.h"
+#include "engine/ForecastStep.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 #include "graphs/GraphTexts.h"
@@ -35,6 +37,14 @@ struct PageResults {
   // are of the trace (only the leading ones computed); 0: all of them.
   int computed = 0;
   bool sharesOfTrace = false;
+  // The signal's tools: the w-correlation matrix, the periods of the
+  // eigenvectors, the forecast with the settings it was made with.
+  const Matrix* wcorrelations = nullptr;
+  const std::vector<std::optional<double>>* periods = nullptr;
+  const ForecastResult* forecast = nullptr;
+  ForecastMethod forecastMethod = ForecastMethod::kRecurrent;
+  double forecastLevel = 0.95;
+  int forecastReplicates = 0;
 
   // The results of the document's analysis. The parameters are those of the
   // results shown: the window length and covariance method of the
@@ -57,6 +67,16 @@ struct PageContents {
   GraphTexts texts;
   std::vector<MaskedSeries> curves;  // curve j of graph i at i * curveCount + j
   bool autoXOff = false;             // the graph's AutoX is switched off before drawing
+  // The forecast page: the band of graph 0 (empty: none), the index of the
+  // last observed point (0: none) and which gaps of each curve are marked
+  // (Graph::SetMissingMarks; empty: all).
+  MaskedSeries bandLower;
+  MaskedSeries bandUpper;
+  int markerAt = 0;
+  std::vector<int> missingMarks;
+  // Drawn by a renderer of its own (the w-correlation and pairs pages), not
+  // by the page's Graph.
+  bool ownRenderer = false;
 
   // Width and height of the graph panel (the view's size, less the scroll bar).
   int width = 0;
@@ -71,6 +91,9 @@ struct PageContents {
   // Width of the eigenvector page's scroll bar.
   static constexpr int kScrollBarWidth = 15;
 };
+
+// The number of eigenvector pairs the pairs page shows at once.
+inline constexpr int kPairsPerPage = 10;
 
 // The contents of the document's current page for a view of W x H pixels.
 PageContents MakePageContents(const CVorelDoc& document, int width, int height);

@@ -4,6 +4,7 @@
 
 #include "document/CVorelDoc.h"
 #include "graphs/PageContents.h"
+#include "graphs/SignalPages.h"
 
 namespace vorel {
 
@@ -36,13 +37,25 @@ RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, P
   Graph& graph = graphs[c.graphIndex];
   GraphOptions options = document.graphOptions[c.graphIndex];
   if (c.autoXOff) options.AutoX = false;
-  graph.options() = options;
-  graph.Setup(c.width, c.height, c.graphCount, c.curveCount, c.labelOrigin);
-  graph.SetTexts(std::move(c.texts));
-  graph.SetCurves(std::move(c.curves));
-  const QImage picture = graph.Render();
+  QImage picture;
   out.graphIndex = c.graphIndex;
-  out.options = graph.options();
+  if (c.ownRenderer) {
+    // The w-correlation and pairs pages draw themselves; their options stay.
+    picture = c.page == PageWCorrelation
+                  ? RenderWCorrelationPage(document, results, options, c.width, c.height)
+                  : RenderPairsPage(document, results, options, c.width, c.height);
+    out.options = options;
+  } else {
+    graph.options() = options;
+    graph.Setup(c.width, c.height, c.graphCount, c.curveCount, c.labelOrigin);
+    graph.SetTexts(std::move(c.texts));
+    graph.SetCurves(std::move(c.curves));
+    graph.SetBand(std::move(c.bandLower), std::move(c.bandUpper));
+    graph.SetMarkerAt(c.markerAt);
+    graph.SetMissingMarks(std::move(c.missingMarks));
+    picture = graph.Render();
+    out.options = graph.options();
+  }
   if (c.width == width) {
     out.image = picture;
     return out;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/MethodApplicability.h"
 #include "engine/SsaPipeline.h"
@@ -69,6 +70,19 @@ class Analysis {
   // given). O(N + L + M L).
   void ComputeThresholdCurves(std::optional<int> window);
 
+  // --- the signal's tools (SignalTools.cpp) -------------------------------------
+  // The w-correlation matrix of the leading count eigentriples (the default
+  // count when not given), computed once per decomposition and count.
+  // O(k N log L + k^2 N).
+  Matrix WCorrelations(std::optional<int> count);
+  // The period of every eigenvector computed; none for a trend-like one.
+  // O(k L log L), once per decomposition.
+  std::vector<std::optional<double>> Periods();
+  // The forecast of the reconstruction with the forecast fields of s (steps,
+  // method, backward, interval, level, B, seed). Cost: a forecast, plus B
+  // analyses with an interval.
+  ForecastResult Forecast(const AnalysisSettings& s);
+
   // --- results, copied under the lock (the GIL released while copying) ----------
   template <class F>
   auto Read(F&& read) const {
@@ -97,5 +111,8 @@ class Analysis {
 
 // Adds vorel.Analysis, vorel.fill and the result tuples to module m.
 void BindAnalysis(py::module_& m);
+// Adds the w-correlations, the periods and the forecast to vorel.Analysis
+// (after BindAnalysis) and the tuple vorel.Forecast.
+void BindSignalTools(py::module_& m);
 
 }  // namespace vorel::python

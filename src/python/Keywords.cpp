@@ -54,6 +54,9 @@ ReconstructionMethod MethodKeyword(py::handle value) {
 ValidEntriesMethod ValidKeyword(py::handle value) {
   return NamedMethod<ValidEntriesMethod>(value, "valid");
 }
+ForecastMethod ForecastMethodKeyword(py::handle value) {
+  return NamedMethod<ForecastMethod>(value, "method");
+}
 
 int ComputedKeyword(py::handle value) {
   if (value.is_none()) return AnalysisSettings::kComputedByDefault;

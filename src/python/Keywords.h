@@ -38,6 +38,8 @@ ValidEntriesMethod ValidKeyword(py::handle value);
 // decomposition), an int K >= 1 (the leading min(K, L)) or None (the default:
 // all up to L = 1,000, else the leading 50).
 int ComputedKeyword(py::handle value);
+// The forecast's formula: "recurrent" | "vector".
+ForecastMethod ForecastMethodKeyword(py::handle value);
 // Eigentriples (numbered from 1): one int, an iterable of ints, or a text as
 // "1-3,5"; None chooses none. Sorted and merged ranges.
 EigentripleRanges EigentriplesKeyword(py::handle value);

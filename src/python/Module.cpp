@@ -12,6 +12,7 @@ PYBIND11_MODULE(_vorel, m) {
       "Singular Spectrum Analysis of time series with gaps: the engine of Vorel for Python.";
   vorel::python::BindErrors(m);
   vorel::python::BindAnalysis(m);
+  vorel::python::BindSignalTools(m);
   vorel::python::BindDataFiles(m);
   m.attr("__version__") = vorel::kVersion;
 }

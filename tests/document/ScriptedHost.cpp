@@ -169,6 +169,11 @@ void ScriptedHost::ProgressHide() {
   if (inLongWork_) progressInLongWork.back().push_back(progress.back());
 }
 
+void ScriptedHost::ProgressOfferCancel() {
+  progress.push_back("offer cancel");
+  if (inLongWork_) progressInLongWork.back().push_back(progress.back());
+}
+
 void ScriptedHost::RedrawAllViews() {
   NotInLongWork("RedrawAllViews");
   ++redraws;

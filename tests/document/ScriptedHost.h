@@ -92,6 +92,9 @@ class ScriptedHost : public UiHost {
   std::function<std::string()> longWorkProbe;
   std::vector<std::pair<std::string, std::string>> longWorkChanges;
 
+  // What ProgressCancelled answers: the user's Cancel beside the progress bar.
+  bool cancelProgress = false;
+
   // A dialog without a script is cancelled quietly instead of failing the test.
   bool cancelUnscriptedDialogs = false;
 
@@ -111,6 +114,9 @@ class ScriptedHost : public UiHost {
   void ProgressStep() override;
   void ProgressShow() override;
   void ProgressHide() override;
+  // Records "offer cancel"; ProgressCancelled answers cancelProgress.
+  void ProgressOfferCancel() override;
+  bool ProgressCancelled() override { return cancelProgress; }
   void BeginWaitCursor() override { ++waitCursorDepth; }
   void EndWaitCursor() override { --waitCursorDepth; }
   void RedrawAllViews() override;

@@ -113,6 +113,13 @@ TEST_F(SettingsFileTest, SaveAllWritesTheCurrentStateLiterally) {
     } else {
       expected += plain;
     }
+    // The singular values' section holds the logarithmic scale.
+    if (i == 2) expected += "LogScale: N\n";
+  }
+  // Then the sections of the w-correlation, pairs and forecast pages.
+  for (const char* section : {"WCORRELATION", "PAIRS", "FORECAST"}) {
+    expected += section;
+    expected += plain;
   }
   EXPECT_EQ(ReadAll(IniPath()), expected);
   EXPECT_TRUE(host.messages.empty());

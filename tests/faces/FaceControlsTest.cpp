@@ -23,6 +23,7 @@
 #include "document/dialogs/CDialogEVGrouping.h"
 #include "document/dialogs/CDialogEditSourceSeries.h"
 #include "document/dialogs/CDialogFileChoice.h"
+#include "document/dialogs/CDialogForecast.h"
 #include "document/dialogs/CDialogGraphOption.h"
 #include "document/dialogs/CDialogMVCode.h"
 #include "document/dialogs/CDialogProjectionOptions.h"
@@ -30,6 +31,7 @@
 #include "document/dialogs/CDialogSeriesSimulation.h"
 #include "document/dialogs/CDialogSetDelimiter.h"
 #include "document/dialogs/CDialogSetDelimiterSave.h"
+#include "document/dialogs/CDialogWCorrelation.h"
 #include "document/dialogs/CDialogWarningNewSL.h"
 
 using namespace vorel;
@@ -174,8 +176,11 @@ const std::vector<Case>& Cases() {
         {EV::kIdAllUsed, Kind::Button, "All >"},
         {EV::kIdAllNotUsed, Kind::Button, "All <"},
         {EV::kIdUsed, Kind::ListExtended, "Used:"},
+        {EV::kIdComputed, Kind::Static, ""},
         {kIdOk, Kind::Default, "Ok"},
-        {kIdCancel, Kind::Button, "Cancel"}}},
+        {kIdCancel, Kind::Button, "Cancel"},
+        // Added after the dialog's own controls, last in the tab order.
+        {EV::kIdComputeMore, Kind::Button, "Compute more"}}},
       {"Reconstruction",
        [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<RC>(h, d.settings); },
        {{RC::kIdPrincipalComponents, Kind::Radio, "<<Principal components>>"},
@@ -236,6 +241,28 @@ const std::vector<Case>& Cases() {
         {GO::kIdShowLegends, Kind::Check, "Show legends"},
         {GO::kIdShowScale, Kind::Check, "Show scale labels"},
         {GO::kIdShowGrid, Kind::Check, "Show grid"},
+        {GO::kIdLogScale, Kind::Check, "Logarithmic scale (singular values)"},
+        {kIdOk, Kind::Default, "Ok"},
+        {kIdCancel, Kind::Button, "Cancel"}}},
+      {"W-correlations",
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<CDialogWCorrelation>(h, d.settings, 24, 12);
+       },
+       {{CDialogWCorrelation::kIdCount, Kind::Edit, "Number of leading eigentriples:"},
+        {CDialogWCorrelation::kIdRange, Kind::Static, ""},
+        {kIdOk, Kind::Default, "Ok"},
+        {kIdCancel, Kind::Button, "Cancel"}}},
+      {"Forecast",
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<CDialogForecast>(h, d.settings);
+       },
+       {{CDialogForecast::kIdSteps, Kind::Edit, "Steps past the end:"},
+        {CDialogForecast::kIdRecurrent, Kind::Radio, "Recurrent"},
+        {CDialogForecast::kIdVector, Kind::Radio, "Vector"},
+        {CDialogForecast::kIdBackward, Kind::Check, "Also before the start"},
+        {CDialogForecast::kIdInterval, Kind::Check, "Show the interval"},
+        {CDialogForecast::kIdLevel, Kind::Edit, "Level, %:"},
+        {CDialogForecast::kIdReplicates, Kind::Edit, "Bootstrap series:"},
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
   };
@@ -404,8 +431,8 @@ void FaceControlsTest::everyLogicClassHasItsFace() {
     classes << dialog->className();
   }
   classes.removeDuplicates();
-  QCOMPARE(classes.size(), 14);
-  QCOMPARE(AllFaceDescriptions().size(), size_t{14});
+  QCOMPARE(classes.size(), 16);
+  QCOMPARE(AllFaceDescriptions().size(), size_t{16});
   QVERIFY(FindFaceDescription("CDialogNoSuchThing") == nullptr);
 }
 

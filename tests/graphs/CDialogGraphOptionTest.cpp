@@ -56,6 +56,27 @@ TEST(CDialogGraphOption, FillsControlsAndReadOnlyState) {
   EXPECT_FALSE(d.dialog.ended());
 }
 
+TEST(CDialogGraphOption, LogarithmicScaleOnlyWhereOffered) {
+  // Offered (the singular values page): the box starts from the options and
+  // Ok writes it back.
+  for (const bool offered : {true, false}) {
+    GraphOptions o;
+    RecordingHost host;
+    ControlStore controls;
+    D dialog(host, o, 50, offered);
+    dialog.Attach(&controls);
+    dialog.OnInitDialog();
+    dialog.OnActivate(true);
+    EXPECT_EQ(controls.Enabled(D::kIdLogScale), offered);
+    EXPECT_EQ(controls.State(D::kIdLogScale), 0);
+    controls.SetState(D::kIdLogScale, 1);
+    dialog.OnCommand(kIdOk);
+    EXPECT_EQ(dialog.result(), DialogResult::Ok);
+    // Elsewhere the box is disabled and the option stays as it was.
+    EXPECT_EQ(o.LogScale, offered) << offered;
+  }
+}
+
 TEST(CDialogGraphOption, ChecksInOrderWithTheirMessages) {
   struct Case {
     const char* xMin;
@@ -217,7 +238,10 @@ TEST(ApplyGraphOptions, CopiesEveryOptionToAllGraphs) {
   GraphOptionsSet untouched;
   untouched[0].Precision = 5;
   const GraphOptionsSet copy = untouched;
-  ApplyGraphOptionsToAll(untouched, 8);
+  // Indices beyond the last graph (the forecast page's, kGraphCount - 1).
+  ApplyGraphOptionsToAll(untouched, kGraphCount);
+  EXPECT_EQ(untouched, copy);
+  ApplyGraphOptionsToAll(untouched, -1);
   EXPECT_EQ(untouched, copy);
 }
 

@@ -24,4 +24,8 @@ FaceDescription Comparison();
 // Graphs.
 FaceDescription GraphOption();
 
+// The signal's tools (SignalFaces.cpp).
+FaceDescription WCorrelation();
+FaceDescription Forecast();
+
 }  // namespace vorel::faces

@@ -6,11 +6,12 @@ namespace vorel {
 
 const std::vector<FaceDescription>& AllFaceDescriptions() {
   static const std::vector<FaceDescription> all = {
-      faces::FileChoice(),          faces::SetDelimiter(),      faces::MVCode(),
-      faces::SetDelimiterSave(),    faces::SeriesSimulation(),  faces::EditSourceSeries(),
-      faces::WarningNewSL(),        faces::CovarianceMatrix(),  faces::EVGrouping(),
-      faces::Reconstruction(),      faces::ProjectionOptions(), faces::Cadzow(),
-      faces::Comparison(),          faces::GraphOption(),
+      faces::FileChoice(),       faces::SetDelimiter(),      faces::MVCode(),
+      faces::SetDelimiterSave(), faces::SeriesSimulation(),  faces::EditSourceSeries(),
+      faces::WarningNewSL(),     faces::CovarianceMatrix(),  faces::EVGrouping(),
+      faces::Reconstruction(),   faces::ProjectionOptions(), faces::Cadzow(),
+      faces::Comparison(),       faces::GraphOption(),       faces::WCorrelation(),
+      faces::Forecast(),
   };
   return all;
 }

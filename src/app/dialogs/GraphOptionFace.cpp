@@ -29,6 +29,7 @@ FaceDescription GraphOption() {
               Check(D::kIdShowLegends, "Show legends").At(2, 1),
               Check(D::kIdShowScale, "Show scale labels").At(3, 1),
               Check(D::kIdShowGrid, "Show grid").At(4, 1),
+              Check(D::kIdLogScale, "Logarithmic scale (singular values)").At(5, 0, 1, 2),
               DefaultButton(kIdOk, "Ok").At(kButtonBar, 0),
               Button(kIdCancel, "Cancel").At(kButtonBar, 0),
           }};

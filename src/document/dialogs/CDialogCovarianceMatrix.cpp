@@ -35,9 +35,14 @@ void CDialogCovarianceMatrix::OnOK() {
   // only when it has gone through; a refusal keeps the dialog open.
   try {
     // The leading eigentriples of a long window report each product of the
-    // iterative solver on the progress bar.
+    // iterative solver on the progress bar. The periods of the eigenvectors
+    // come with the decomposition: the eigenvector page and the choice of
+    // eigentriples name them.
     UiHostProgress progress(host());
-    host().RunLongWork([&] { analysis_.Decompose(s, progress); });
+    host().RunLongWork([&] {
+      analysis_.Decompose(s, progress);
+      analysis_.ComputePeriods();
+    });
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;

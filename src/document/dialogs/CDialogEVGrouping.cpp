@@ -1,10 +1,12 @@
 #include "document/dialogs/CDialogEVGrouping.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "engine/AbstractException.h"
+#include "engine/EigentripleCaption.h"
 #include "engine/SsaPipeline.h"
 
 namespace vorel {
@@ -12,18 +14,36 @@ namespace vorel {
 CDialogEVGrouping::CDialogEVGrouping(UiHost& host, SsaPipeline& analysis)
     : Dialog(host, "Choice of eigenve\xD1\x81tors"), analysis_(analysis) {}
 
+std::string CDialogEVGrouping::ShareText(double share) {
+  // Below 0.1 three decimals hold fewer than three significant digits.
+  if (share == 0.0 || !(std::abs(share) < 0.1)) {
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, "%.3lf", share);
+    return buffer;
+  }
+  return ThreeSignificantDigits(share);
+}
+
 std::string CDialogEVGrouping::Line(int j, double eigenvalue, double sum) {
-  char buffer[128];
   // With no positive eigenvalue (a series of zeros) every share is 0, not 0/0.
   const double share = sum > 0 ? eigenvalue * (1.0 / sum) * 100.0 : 0.0;
-  std::snprintf(buffer, sizeof buffer, "%3.d (%.3lf %s)", j, share, "%");
-  return buffer;
+  return ShareLine(j, share);
+}
+
+std::string CDialogEVGrouping::Line(int j, double eigenvalue, double sum,
+                                    const std::optional<double>& period) {
+  return WithPeriod(Line(j, eigenvalue, sum), period);
+}
+
+std::string CDialogEVGrouping::WithPeriod(std::string line, const std::optional<double>& period) {
+  line.pop_back();
+  return line + ", T = " + PeriodText(period) + ")";
 }
 
 std::string CDialogEVGrouping::ShareLine(int j, double share) {
-  char buffer[128];
-  std::snprintf(buffer, sizeof buffer, "%3.d (%.3lf %s)", j, share, "%");
-  return buffer;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%3.d (", j);
+  return buffer + ShareText(share) + " %)";
 }
 
 std::string CDialogEVGrouping::ComputedNote(int k, int L, bool sharesOfTrace) {
@@ -49,9 +69,11 @@ void CDialogEVGrouping::FillLists() {
   for (int j = 1; j <= k; ++j) sum += eigenvalues.value(j);
   std::vector<std::string> notUsed;
   std::vector<std::string> used;
+  const bool withPeriods = periods.size() == static_cast<size_t>(k);
   for (int j = 1; j <= k; ++j) {
-    const std::string line = shares != nullptr ? ShareLine(j, shares->value(j))
-                                               : Line(j, eigenvalues.value(j), sum);
+    std::string line =
+        shares != nullptr ? ShareLine(j, shares->value(j)) : Line(j, eigenvalues.value(j), sum);
+    if (withPeriods) line = WithPeriod(std::move(line), periods[j - 1]);
     (eigenvalues.isValid(j) ? used : notUsed).push_back(line);
   }
   controls().SetLines(kIdNotUsed, notUsed);
@@ -77,6 +99,8 @@ void CDialogEVGrouping::ComputeMore() {
     grown.setValid(j, eigenvalues.isValid(j));
   }
   eigenvalues = std::move(grown);
+  // The periods, when known, came with the eigentriples computed.
+  if (analysis_.hasPeriods()) periods = analysis_.periods();
   FillLists();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,19 @@ class CDialogEVGrouping : public Dialog {
   CDialogEVGrouping(UiHost& host, SsaPipeline& analysis);
   const char* className() const override { return "CDialogEVGrouping"; }
 
-  // The line of eigentriple j: "%3.d (%.3lf %s)" with j, its share of the sum
-  // of all eigenvalues in percent, and "%".
+  // The line of eigentriple j: "%3.d (<share> %)" with j and its share of the
+  // sum of all eigenvalues in percent, written with three decimals, or with
+  // three significant digits when that takes more ("  3 (25.000 %)",
+  // " 14 (0.00184 %)"), so that different shares read differently.
   static std::string Line(int j, double eigenvalue, double sum);
+  // The same with the period of its eigenvector: "  3 (0.00184 %, T = 12.0)",
+  // "T = -" for a trend-like one.
+  static std::string Line(int j, double eigenvalue, double sum,
+                          const std::optional<double>& period);
+  // The share as the lines write it.
+  static std::string ShareText(double share);
+  // A line with the period of its eigenvector before the closing parenthesis.
+  static std::string WithPeriod(std::string line, const std::optional<double>& period);
   // The same line for a share in percent as the analysis gives it.
   static std::string ShareLine(int j, double share);
   // "k of L eigentriples computed; shares relative to the trace" when only the
@@ -42,6 +53,9 @@ class CDialogEVGrouping : public Dialog {
 
   // Working copy: value j is eigenvalue j, flag j says whether it is chosen.
   MaskedSeries eigenvalues;
+  // The period of each eigenvector (one per eigentriple); empty when they are
+  // not known, and the lines then name no period.
+  std::vector<std::optional<double>> periods;
 
   void OnActivate(bool active) override;
   void OnDoubleClick(int listId) override;

@@ -2,7 +2,8 @@
 
 namespace vorel {
 
-CDialogGraphOption::CDialogGraphOption(UiHost& host, GraphOptions& options, int points)
+CDialogGraphOption::CDialogGraphOption(UiHost& host, GraphOptions& options, int points,
+                                       bool offerLog)
     : Dialog(host, "Graphic options"),
       target(&options),
       pointCount(points),
@@ -19,7 +20,9 @@ CDialogGraphOption::CDialogGraphOption(UiHost& host, GraphOptions& options, int 
       Monochrome(options.Monochrome),
       ShowLegends(options.ShowLegends),
       ShowScale(options.ShowScale),
-      ShowGrid(options.ShowGrid) {
+      ShowGrid(options.ShowGrid),
+      LogScale(options.LogScale),
+      offerLogScale(offerLog) {
   BindCheck(kIdAutoX, AutoX);
   BindInteger(kIdXMinimum, XLeftBound);
   BindInteger(kIdXMaximum, XRightBound);
@@ -34,12 +37,14 @@ CDialogGraphOption::CDialogGraphOption(UiHost& host, GraphOptions& options, int 
   BindCheck(kIdShowLegends, ShowLegends);
   BindCheck(kIdShowScale, ShowScale);
   BindCheck(kIdShowGrid, ShowGrid);
+  BindCheck(kIdLogScale, LogScale);
 }
 
 void CDialogGraphOption::OnActivate(bool active) {
   if (!active || !attached()) return;
   // The boxes as they stand now, so that a reactivation never disagrees with them.
   ShowReadOnlyEdits();
+  controls().SetEnabled(kIdLogScale, offerLogScale);
 }
 
 void CDialogGraphOption::OnButton(int id) {
@@ -82,6 +87,7 @@ void CDialogGraphOption::OnOK() {
   o.ShowLegends = ShowLegends;
   o.ShowScale = ShowScale;
   o.ShowGrid = ShowGrid;
+  if (offerLogScale) o.LogScale = LogScale;
   if (!AutoX) {
     o.XLeftBound = XLeftBound;
     o.XRightBound = XRightBound;
@@ -95,8 +101,8 @@ void CDialogGraphOption::OnOK() {
   EndDialog(DialogResult::Ok);
 }
 
-bool EditGraphOptions(UiHost& host, GraphOptions& options, int pointCount) {
-  CDialogGraphOption dialog(host, options, pointCount);
+bool EditGraphOptions(UiHost& host, GraphOptions& options, int pointCount, bool offerLogScale) {
+  CDialogGraphOption dialog(host, options, pointCount, offerLogScale);
   if (host.RunModal(dialog) != DialogResult::Ok) return false;
   host.RedrawAllViews();
   return true;

@@ -24,6 +24,8 @@ class CDialogGraphOption : public Dialog {
   static constexpr int kIdShowLegends = 1131;
   static constexpr int kIdShowScale = 1046;
   static constexpr int kIdShowGrid = 1130;
+  // "Logarithmic scale" (Y): offered on the singular values page only.
+  static constexpr int kIdLogScale = 1180;
 
   static constexpr const char* kMessageWrongXRange = "Attention!\nWrong axis X range is entered.";
   static constexpr const char* kMessageWrongYRange =
@@ -37,7 +39,9 @@ class CDialogGraphOption : public Dialog {
 
   // Fills the members from target; pointCount is the length of the graph's
   // first curve at its last drawing.
-  CDialogGraphOption(UiHost& host, GraphOptions& target, int pointCount);
+  // offerLogScale: the logarithmic scale box is enabled (else shown disabled).
+  CDialogGraphOption(UiHost& host, GraphOptions& target, int pointCount,
+                     bool offerLogScale = false);
   const char* className() const override { return "CDialogGraphOption"; }
 
   GraphOptions* target;
@@ -57,6 +61,8 @@ class CDialogGraphOption : public Dialog {
   bool ShowLegends;
   bool ShowScale;
   bool ShowGrid;
+  bool LogScale;
+  bool offerLogScale;
 
   void OnActivate(bool active) override;
 
@@ -77,6 +83,7 @@ class CDialogGraphOption : public Dialog {
 // "Settings" (and a double click on the view): runs the dialog on a page's
 // options; when it ends with OK the options hold the new values and the views
 // are redrawn. Returns whether the dialog ended with OK.
-bool EditGraphOptions(UiHost& host, GraphOptions& options, int pointCount);
+bool EditGraphOptions(UiHost& host, GraphOptions& options, int pointCount,
+                      bool offerLogScale = false);
 
 }  // namespace vorel

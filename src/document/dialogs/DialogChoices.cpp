@@ -25,6 +25,12 @@ ValidEntriesMethod ValidEntriesMethodAt(int choiceIndex) {
   return choiceIndex == 1 ? ValidEntriesMethod::kPiProjector : ValidEntriesMethod::kCnv;
 }
 
+int RadioIndexOf(ForecastMethod method) { return method == ForecastMethod::kVector ? 1 : 0; }
+
+ForecastMethod ForecastMethodAt(int radioIndex) {
+  return radioIndex == 1 ? ForecastMethod::kVector : ForecastMethod::kRecurrent;
+}
+
 int DecimalIndexOf(int decimalCode) { return decimalCode == kDecimalComma ? 1 : 0; }
 
 int DecimalAt(int radioIndex) { return radioIndex == 1 ? kDecimalComma : kDecimalPoint; }

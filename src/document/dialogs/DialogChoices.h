@@ -20,6 +20,10 @@ ReconstructionMethod ReconstructionMethodAt(int radioIndex);
 int ChoiceIndexOf(ValidEntriesMethod method);
 ValidEntriesMethod ValidEntriesMethodAt(int choiceIndex);
 
+// The forecast's formula ("Recurrent" 0, "Vector" 1).
+int RadioIndexOf(ForecastMethod method);
+ForecastMethod ForecastMethodAt(int radioIndex);
+
 // The option codes of InputFormat.h (50 point, 51 comma; 40 space, 41 tab).
 int DecimalIndexOf(int decimalCode);
 int DecimalAt(int radioIndex);

@@ -6,7 +6,8 @@ NaN marks a gap. One call fills a series::
     filled = vorel.fill(x, window=24, eigentriples="1-4")
 
 and vorel.Analysis runs the analysis step by step (decompose, the eigenvalues,
-shares and eigenvectors, reconstruct, compare, cadzow). The settings are named
+shares and eigenvectors, reconstruct, compare, cadzow, and the tools that help
+choose and continue the signal: wcorrelation, periods, forecast). The settings are named
 as the options of vorel-batch, and the results are those of vorel-batch to the
 bit. Every refusal is a subclass of vorel.AnalysisError carrying the program's
 own message. vorel.read_series and vorel.read_data_file read the program's data
@@ -25,6 +26,7 @@ from vorel._vorel import (
     EigenDecompositionError,
     EigentripleOutOfRangeError,
     FileTooLargeError,
+    Forecast,
     ForecastingError,
     LengthsDifferError,
     MethodCombinationError,
@@ -60,6 +62,7 @@ __all__ = [
     "EigenDecompositionError",
     "EigentripleOutOfRangeError",
     "FileTooLargeError",
+    "Forecast",
     "ForecastingError",
     "LengthsDifferError",
     "MethodCombinationError",

@@ -30,6 +30,17 @@ class ThresholdCurves(NamedTuple):
     columns_after_deletion: FloatArray
     distorted_ratio: FloatArray
 
+class Forecast(NamedTuple):
+    """A forecast: the M values after the series, the band (None without an
+    interval), the M values before it (None unless asked) and their band."""
+
+    values: FloatArray
+    lower: Optional[FloatArray]
+    upper: Optional[FloatArray]
+    backward: Optional[FloatArray]
+    backward_lower: Optional[FloatArray]
+    backward_upper: Optional[FloatArray]
+
 # --- refusals: str(error) is the program's own message ---------------------------
 
 class AnalysisError(Exception): ...
@@ -153,6 +164,20 @@ class Analysis:
     ) -> FloatArray: ...
     # The additional information.
     def threshold_curves(self, window: Optional[int] = None) -> ThresholdCurves: ...
+    # The signal's tools: w-correlations, periods, forecast.
+    def wcorrelation(self, k: Optional[int] = None) -> FloatArray: ...
+    @property
+    def periods(self) -> list[Optional[float]]: ...
+    def forecast(
+        self,
+        steps: int,
+        *,
+        method: str = "recurrent",
+        backward: bool = False,
+        interval: Optional[float] = None,
+        bootstrap: int = 100,
+        seed: int = 1,
+    ) -> Forecast: ...
     # The series and the settings.
     @property
     def series(self) -> FloatArray: ...
