@@ -10,11 +10,14 @@ constexpr std::array<MethodCode<CovarianceMethod>, 2> kCovarianceCodes{{
     {CovarianceMethod::kSvd, 2, "svd"},
     {CovarianceMethod::kToeplitz, 3, "toeplitz"},
 }};
-constexpr std::array<MethodCode<ReconstructionMethod>, 4> kReconstructionCodes{{
+// The methods added beside the two of the design documents take numbers after
+// all of theirs, so that no number names two methods of any kind.
+constexpr std::array<MethodCode<ReconstructionMethod>, 5> kReconstructionCodes{{
     {ReconstructionMethod::kPrincipalComponents, 0, "pc"},
     {ReconstructionMethod::kProjection, 1, "projection"},
-    {ReconstructionMethod::kIterative, 2, "iterative"},
-    {ReconstructionMethod::kStateSpace, 3, "state-space"},
+    {ReconstructionMethod::kIterative, 17, "iterative"},
+    {ReconstructionMethod::kStateSpace, 18, "state-space"},
+    {ReconstructionMethod::kLinear, 19, "linear"},
 }};
 constexpr std::array<MethodCode<CentringMethod>, 3> kCentringCodes{{
     {CentringMethod::None, 0, "none"},
@@ -82,7 +85,8 @@ std::span<const MethodCode<ResidualFillMethod>> MethodCodes() {
 }
 
 bool FillsGaps(ReconstructionMethod method) {
-  return method == ReconstructionMethod::kIterative || method == ReconstructionMethod::kStateSpace;
+  return method == ReconstructionMethod::kIterative ||
+         method == ReconstructionMethod::kStateSpace || method == ReconstructionMethod::kLinear;
 }
 
 CentringMethod EffectiveCentring(const AnalysisSettings& settings) {

@@ -18,10 +18,17 @@ namespace vorel {
 // How the lag-covariance matrix is built.
 enum class CovarianceMethod { kSvd, kToeplitz };
 // How the series is rebuilt from the chosen eigentriples.
-// kIterative and kStateSpace fill the gaps of the series (the iterative SSA
-// fill, IterativeFill; the structural model, StructuralFit) instead of
-// rebuilding the trajectory from the decomposition.
-enum class ReconstructionMethod { kPrincipalComponents, kProjection, kIterative, kStateSpace };
+// kIterative, kStateSpace and kLinear fill the gaps of the series (the
+// iterative SSA fill, IterativeFill; the structural model, StructuralFit; a
+// straight line across each gap) instead of rebuilding the trajectory from
+// the decomposition.
+enum class ReconstructionMethod {
+  kPrincipalComponents,
+  kProjection,
+  kIterative,
+  kStateSpace,
+  kLinear
+};
 // The method tried first for the present entries of a missing-data group.
 enum class ValidEntriesMethod { kCnv, kPiProjector };
 // The methods for the missing entries of a missing-data group.
@@ -106,7 +113,7 @@ CentringMethod EffectiveCentring(const AnalysisSettings& settings);
 // projection and the state-space fill; AR for the iterative fill.
 ResidualFillMethod EffectiveResidualFill(const AnalysisSettings& settings);
 // True for the methods that fill the gaps of the series rather than rebuild
-// its trajectory (kIterative, kStateSpace).
+// its trajectory (kIterative, kStateSpace, kLinear).
 bool FillsGaps(ReconstructionMethod method);
 
 // --- the one mapping of the codes -------------------------------------------
@@ -122,7 +129,7 @@ struct MethodCode {
 
 // Every method of one kind, in the order of its enumeration:
 // covariance 2 "svd", 3 "toeplitz"; reconstruction 0 "pc", 1 "projection";
-// 2 "iterative", 3 "state-space"; present entries 11 "cnv", 10 "pi"; missing entries 12 "simultaneous",
+// 17 "iterative", 18 "state-space", 19 "linear"; present entries 11 "cnv", 10 "pi"; missing entries 12 "simultaneous",
 // 13 "left", 14 "right", 15 "both-middle", 16 "both-average"; centring 0
 // "none", 1 "mean", 2 "line"; residual fill 0 "none", 1 "linear", 2 "ar".
 template <class Method>

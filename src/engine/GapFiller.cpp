@@ -45,6 +45,20 @@ GapFiller::Result GapFiller::Fill(const MaskedSeries& series, const AnalysisSett
     out.details.model = ModelName(r.spec);
     out.details.period = r.spec.seasonal != SeasonalForm::None ? r.spec.period : 0;
     out.details.logLikelihood = r.logLikelihood;
+  } else if (s.reconstructionMethod == ReconstructionMethod::kLinear) {
+    // A straight line across each interior gap; an end gap holds its one
+    // neighbour. No level to take out.
+    out.details.centring = CentringMethod::None;
+    out.reconstructed = ResidualFill::Linear(series);
+    const int N = series.length();
+    int first = 1;
+    while (first <= N && !series.isValid(first)) ++first;
+    int last = N;
+    while (last >= 1 && !series.isValid(last)) --last;
+    if (first <= N) {
+      for (int t = 1; t < first; ++t) out.reconstructed(t - 1) = series.value(first);
+      for (int t = last + 1; t <= N; ++t) out.reconstructed(t - 1) = series.value(last);
+    }
   } else {
     throw ExceptionUnknownReconstructionMethod();
   }

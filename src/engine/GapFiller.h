@@ -39,7 +39,8 @@ class GapFiller {
   };
   // The fill of series by settings.reconstructionMethod (kIterative with the
   // window length, chosen eigentriples (1-based, increasing), tolerance,
-  // maximum iterations and centring of settings; kStateSpace with its period),
+  // maximum iterations and centring of settings; kStateSpace with its period;
+  // kLinear),
   // then the residual fill of settings. Costs those of IterativeFill::Run and
   // StructuralFit::FitAuto.
   static Result Fill(const MaskedSeries& series, const AnalysisSettings& settings,

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+
+#include <Eigen/Eigenvalues>
+#include <Eigen/QR>
 
 #include "engine/Exceptions.h"
 #include "engine/FftProjectedSums.h"
@@ -16,6 +20,8 @@ namespace {
 
 // Below this many products of the first row a direct sum beats the FFT.
 constexpr double kDirectFirstRowWork = 2e5;
+// Below this many multiply-adds the diagonal averaging takes the dense products.
+constexpr double kDenseAveragingWork = 2e7;
 
 // c(d) = sum over k < K of z(k) z(k + d), d = 0..L-1.
 Vector FirstRow(const Vector& z, int L) {
@@ -57,6 +63,73 @@ double PresentRange(const MaskedSeries& s) {
   return range > 0.0 && std::isfinite(range) ? range : 1.0;
 }
 
+// The leading eigenvectors of a covariance that changes little from one
+// iteration to the next: block Krylov steps (the subspace and its product
+// with the matrix, Rayleigh-Ritz on their span) from the previous ones, with
+// a few guard vectors, until the wanted residuals are below kResidual times
+// the largest eigenvalue; the Lanczos or full solver (LeadingEigenStep) for
+// the first iteration, small windows, and when the steps do not settle. A
+// step costs about 3 L^2 q for q = k + kGuard vectors instead of the full
+// solver's O(L^3) or its many products.
+class WarmEigen {
+ public:
+  // Columns 1..k (decreasing eigenvalues) of the leading eigenvectors of C.
+  Matrix Leading(const Matrix& C, int k) {
+    const int L = static_cast<int>(C.rows());
+    const int q = std::min(L, k + kGuard);
+    if (q >= L || L <= 3 * q) return LeadingEigenStep::Compute(C, k).vectors;
+    if (Q_.cols() == 0) return Restart(C, k, q);
+    if (Q_.cols() < q) {
+      std::mt19937 rng(static_cast<unsigned>(Q_.cols()));
+      std::normal_distribution<double> g(0.0, 1.0);
+      Matrix wider(L, q);
+      wider.leftCols(Q_.cols()) = Q_;
+      for (Eigen::Index j = Q_.cols(); j < q; ++j) {
+        for (int i = 0; i < L; ++i) wider(i, j) = g(rng);
+      }
+      Q_ = Orthonormal(wider);
+    }
+    Matrix Q = Q_.leftCols(q);
+    for (int step = 0; step < kSteps; ++step) {
+      Matrix both(L, 2 * q);
+      both.leftCols(q) = Q;
+      both.rightCols(q).noalias() = C * Q;
+      const Matrix B = Orthonormal(both);
+      const Matrix CB = C * B;
+      const Matrix H = B.transpose() * CB;
+      const Eigen::SelfAdjointEigenSolver<Matrix> eig(0.5 * (H + H.transpose()));
+      if (eig.info() != Eigen::Success) break;
+      // Eigen sorts increasingly: the leading q are the last, reversed.
+      const Matrix W = eig.eigenvectors().rightCols(q).rowwise().reverse();
+      const Vector theta = eig.eigenvalues().tail(q).reverse();
+      Q.noalias() = B * W;
+      const Matrix R = CB * W.leftCols(k) - Q.leftCols(k) * theta.head(k).asDiagonal();
+      const double bound = kResidual * std::max(std::abs(theta(0)), 1e-300);
+      if (R.colwise().norm().maxCoeff() <= bound) {
+        Q_ = Q;
+        return Q.leftCols(k);
+      }
+    }
+    return Restart(C, k, q);
+  }
+
+ private:
+  static constexpr int kGuard = 8;
+  static constexpr int kSteps = 8;
+  static constexpr double kResidual = 1e-10;
+
+  static Matrix Orthonormal(const Matrix& A) {
+    const Eigen::HouseholderQR<Matrix> qr(A);
+    return qr.householderQ() * Matrix::Identity(A.rows(), A.cols());
+  }
+  Matrix Restart(const Matrix& C, int k, int q) {
+    Q_ = LeadingEigenStep::Compute(C, q).vectors;
+    return Q_.leftCols(k);
+  }
+
+  Matrix Q_;
+};
+
 }  // namespace
 
 Matrix IterativeFill::LagCovariance(const Vector& z, int L) {
@@ -81,7 +154,10 @@ Vector IterativeFill::DiagonalAverage(const Vector& z, const Matrix& U) {
   const int L = static_cast<int>(U.rows());
   const int K = N - L + 1;
   Vector sums = Vector::Zero(N);
-  if (FftProjectedSums::Pays(L, static_cast<int>(U.cols()))) {
+  // The FFT blocks run on both cores: worth it only on large products (the
+  // dense one is serial and takes a few milliseconds below the bound).
+  const double work = static_cast<double>(N) * L * static_cast<double>(U.cols());
+  if (work > kDenseAveragingWork && FftProjectedSums::Pays(L, static_cast<int>(U.cols()))) {
     MaskedSeries series(N);
     series.values() = z;
     series.SetAllValid(true);
@@ -157,6 +233,7 @@ IterativeFillResult IterativeFill::Run(const MaskedSeries& series, int L,
   } hide{progress};
 
   Vector s;
+  WarmEigen eigen;
   auto reconstruct = [&](const std::vector<int>& stage) {
     if (progress != nullptr) {
       if (progress->cancelled()) throw WorkCancelled();
@@ -164,10 +241,10 @@ IterativeFillResult IterativeFill::Run(const MaskedSeries& series, int L,
     }
     const int k = stage.back();
     const Matrix C = LagCovariance(z, L);
-    const LeadingEigenStep::Result e = LeadingEigenStep::Compute(C, k);
+    const Matrix V = eigen.Leading(C, k);
     Matrix U(L, static_cast<Eigen::Index>(stage.size()));
     for (size_t j = 0; j < stage.size(); ++j) {
-      U.col(static_cast<Eigen::Index>(j)) = e.vectors.col(stage[j] - 1);
+      U.col(static_cast<Eigen::Index>(j)) = V.col(stage[j] - 1);
     }
     s = DiagonalAverage(z, U);
   };

@@ -93,6 +93,7 @@ std::unique_ptr<Reconstructor> MakeReconstructor(const AnalysisSettings& s,
       return std::make_unique<ProjectionReconstructor>(trajectory, U, s.validEntriesMethod,
                                                        s.missingEntriesPriority);    case ReconstructionMethod::kIterative:
     case ReconstructionMethod::kStateSpace:
+    case ReconstructionMethod::kLinear:
       break;  // GapFiller
   }
   throw ExceptionUnknownReconstructionMethod();
