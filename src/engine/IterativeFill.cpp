@@ -1,5 +1,7 @@
 #include "engine/IterativeFill.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -62,6 +64,29 @@ double PresentRange(const MaskedSeries& s) {
   const double range = hi - lo;
   return range > 0.0 && std::isfinite(range) ? range : 1.0;
 }
+
+// Keeps the calling thread's parallel regions (Eigen's products, the FFT
+// blocks) on one core while it lives: on small problems the iterations are
+// many and short, and waking the other core for each product costs more than
+// it gives (much more when the machine is busy).
+class SerialRegion {
+ public:
+  explicit SerialRegion(bool serial) : previous_(omp_get_max_threads()), serial_(serial) {
+    if (serial_) omp_set_num_threads(1);
+  }
+  ~SerialRegion() {
+    if (serial_) omp_set_num_threads(previous_);
+  }
+  SerialRegion(const SerialRegion&) = delete;
+  SerialRegion& operator=(const SerialRegion&) = delete;
+
+ private:
+  int previous_;
+  bool serial_;
+};
+
+// Below this N L the iterations run on one core.
+constexpr double kSerialWork = 2e7;
 
 // The leading eigenvectors of a covariance that changes little from one
 // iteration to the next: block Krylov steps (the subspace and its product
@@ -189,6 +214,7 @@ IterativeFillResult IterativeFill::Run(const MaskedSeries& series, int L,
   const int rMax = *std::max_element(chosen.begin(), chosen.end());
   const bool leading = static_cast<int>(chosen.size()) == rMax;
 
+  const SerialRegion serial(static_cast<double>(N) * L < kSerialWork);
   IterativeFillResult result;
   result.centring = SeriesCentring(series, options.centring);
   const SeriesCentring& c = result.centring;
