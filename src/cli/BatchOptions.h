@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/FillOptions.h"
 #include "document/InputFormat.h"
 #include "document/OptionLists.h"
 #include "engine/AnalysisSettings.h"
@@ -74,6 +75,9 @@ struct BatchOptions {
   std::optional<std::pair<int, int>> points;
   std::optional<std::string> jsonFile;
   bool jsonToStandardOutput = false;
+  // Gap filling: centring, residual fill, the iterative fill, the automatic
+  // choices and the cross-validation.
+  FillOptions fill;
 };
 
 // Parses the arguments (without the program name). Raises BatchUsageError for
