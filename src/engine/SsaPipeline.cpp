@@ -262,7 +262,10 @@ RoadEigentriples::Eigentriples ComputeWithProgress(const RoadEigentriples::Sourc
 SsaPipeline::Decomposition SsaPipeline::ComputeDecomposition(const AnalysisSettings& s,
                                                              ProgressSink* progress) const {
   const int L = s.windowLength;
-  const int t = s.threshold;
+  // The gap-filling methods rebuild the completed series, not this
+  // trajectory: for them every lagged vector is kept (gaps at the offset),
+  // whatever the threshold, so that no gap pattern refuses their analysis.
+  const int t = FillsGaps(s.reconstructionMethod) ? L : s.threshold;
   // A centred analysis works on the series less its offset (gaps at 0).
   const SeriesCentring centring(*series_, EffectiveCentring(s));
   std::shared_ptr<const MaskedSeries> analysed = series_;

@@ -83,6 +83,9 @@ class SsaPipeline {
   // (ExceptionEigenDecomposition when it is not finite); no eigentriple is
   // chosen afterwards. O(N L) for the covariance, O(L^3) for the decomposition.
   // How many eigentriples are computed and by which road follows
+  // settings.eigentriplesComputed (DecompositionPlan). With a gap-filling
+  // reconstruction method (FillsGaps) every lagged vector is kept whatever the
+  // threshold. The centring of EffectiveCentring is taken out first. As for
   // settings.eigentriplesComputed (DecompositionPlan): all of them in full, or
   // the leading k by the iterative solver over the stored covariance or over
   // an FFT product (O(N log N) a product, no L x L matrix).
