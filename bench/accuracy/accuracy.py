@@ -147,7 +147,7 @@ def main():
     p.add_argument("--methods", help="shell patterns of method names, comma-separated (default all)")
     p.add_argument("--list-methods", action="store_true")
     p.add_argument("--plugin", action="append", default=[], help="Python file defining register(registry)")
-    p.add_argument("--window-cap", type=int, default=1000, help="largest window of the fixed-window methods")
+    p.add_argument("--window-cap", type=int, default=500, help="largest window of the fixed-window methods")
     p.add_argument("--cache", help="folder keeping each fill's errors, reused by later runs")
     p.add_argument("--results", help="write every record as JSON to this file")
     p.add_argument("--from-results", help="render the tables of a results file, running nothing")

@@ -138,11 +138,11 @@ def _seasonal_strength(x, period):
     return 0.0 if vsr <= 0 else max(0.0, 1.0 - vr / vsr)
 
 
-def sarimax_fill(y, ctx, max_p=3, max_q=3, max_fits=30):
+def sarimax_fill(y, ctx, max_p=2, max_q=2, max_fits=16):
     """SARIMAX with orders chosen by AIC: d and D by tests as a statistician's automatic ARIMA
     does (KPSS at 5 %; seasonal strength of an STL decomposition above 0.64), then a stepwise
-    search over p, q <= 3 and seasonal P, Q <= 1 from four starting models; constant or drift
-    when d + D <= 1. The smoothed values of the best model fill the gaps."""
+    search over p, q <= 2 and seasonal P, Q <= 1 from four starting models (at most 16 fits);
+    constant or drift when d + D <= 1. The smoothed values of the best model fill the gaps."""
     sm = _sm()
     ok = observed(y)
     x = linear_fill(y)
@@ -166,9 +166,8 @@ def sarimax_fill(y, ctx, max_p=3, max_q=3, max_fits=30):
         try:
             with warnings.catch_warnings():
                 warnings.simplefilter("ignore")
-                res = sm.tsa.SARIMAX(y, order=(p, d, q), seasonal_order=seasonal, trend=trend).fit(
-                    disp=False, maxiter=100
-                )
+                model = sm.tsa.SARIMAX(y, order=(p, d, q), seasonal_order=seasonal, trend=trend, concentrate_scale=True)
+                res = model.fit(disp=False, maxiter=50)
             aic = res.aic if np.isfinite(res.aic) else math.inf
             fits[key] = aic
             fit.results[key] = res
