@@ -91,6 +91,8 @@ def run(args, reg, out_records):
                         if os.path.exists(path):
                             with open(path, encoding="utf-8") as f:
                                 rec = json.load(f)
+                    if rec is None and args.cached_only:
+                        continue
                     if rec is None:
                         t0 = time.perf_counter()
                         refused = None
@@ -149,6 +151,7 @@ def main():
     p.add_argument("--plugin", action="append", default=[], help="Python file defining register(registry)")
     p.add_argument("--window-cap", type=int, default=500, help="largest window of the fixed-window methods")
     p.add_argument("--cache", help="folder keeping each fill's errors, reused by later runs")
+    p.add_argument("--cached-only", action="store_true", help="score only the fills found in the cache")
     p.add_argument("--results", help="write every record as JSON to this file")
     p.add_argument("--from-results", help="render the tables of a results file, running nothing")
     p.add_argument("--markdown", help="write the tables to this file (default: standard output)")
