@@ -96,6 +96,9 @@ int ParseEigentriplesComputed(const std::string& text);
 // Components separated by ';': const:C, cosine:A,gamma,alpha,phi, uniform:S,
 // normal:S. Empty entries are ignored, so an empty text gives an empty list.
 ComponentList ParseSimulationList(const std::string& text);
+// The gap-filling options from their texts; BatchUsageError for a malformed
+// one (FillOptionParser.cpp).
+FillOptions ParseFillOptions(const FillOptionTexts& texts);
 // "FROM-TO" with two non-negative integers.
 std::pair<int, int> ParsePointRange(const std::string& text);
 

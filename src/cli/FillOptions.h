@@ -38,7 +38,4 @@ struct FillOptionTexts {
   bool crossValidate = false;
 };
 
-// Checks and converts the texts; BatchUsageError for a malformed one.
-FillOptions ParseFillOptions(const FillOptionTexts& texts);
-
 }  // namespace vorel

@@ -102,7 +102,8 @@ void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisS
     chosen_["next"] = r.Label();
     chosen_["next_rmse"] = r.rmse;
     chosen_["lower_by_percent"] = gain;
-    message += ", " + Number(gain) + " % below " + r.Label() + " (" + Number(r.rmse) + ")";
+    message += ", " + Number(std::abs(gain)) + (gain >= 0.0 ? " % below " : " % above ") +
+               r.Label() + " (" + Number(r.rmse) + ")";
   }
   err << message << "\n";
   chosen_["table"] = TableJson(table, cv);

@@ -26,6 +26,8 @@ struct Family {
   std::vector<int> rows;  // rank-major, then residual
 };
 
+constexpr double kCrossValidationTolerance = 1e-4;
+
 struct Sums {
   std::vector<double> rmse;
   std::vector<double> mae;
@@ -63,7 +65,10 @@ std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& se
   if (f.method == ReconstructionMethod::kIterative) {
     IterativeFillOptions o;
     o.centring = EffectiveCentring(s);
-    o.tolerance = s.iterativeTolerance;
+    // The hidden values' errors are at the level of the series' noise: a
+    // change of 1e-4 of its range no longer moves them, and stopping there
+    // saves about a third of the iterations.
+    o.tolerance = std::max(s.iterativeTolerance, kCrossValidationTolerance);
     o.maxIterations = s.iterativeMaxIterations;
     if (f.ranks.empty()) {
       out[0] = IterativeFill::Run(cv, s.windowLength, ChosenOf(s), o).signal;

@@ -69,7 +69,9 @@ class FillCrossValidation {
   // The table of the fill of settings (its method, centring, residual fill,
   // tolerance...) over the grid of options (windows x leading ranks; the
   // iterative fill takes every rank of a window in one growing run), beside
-  // linear interpolation and the state-space fill. progress: one step() per
+  // linear interpolation and the state-space fill. The iterative fills stop
+  // at a change of 1e-4 of the range at the finest (the errors at the hidden
+  // values do not move below it). progress: one step() per
   // fill of one hidden sample; cancelled() stops with WorkCancelled.
   static CrossValidationTable Run(const MaskedSeries& series, const AnalysisSettings& settings,
                                   const CrossValidationOptions& options,

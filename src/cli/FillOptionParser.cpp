@@ -1,9 +1,10 @@
-#include "cli/FillOptions.h"
+// The gap-filling options of the command line, checked and converted.
 
 #include <charconv>
 #include <cmath>
 
 #include "cli/BatchOptions.h"
+#include "cli/FillOptions.h"
 
 namespace vorel {
 
