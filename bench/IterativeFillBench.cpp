@@ -23,8 +23,9 @@ MaskedSeries GappySeries(int n, unsigned seed) {
   std::uniform_int_distribution<int> where(1, n), len(1, 6);
   MaskedSeries y(n);
   for (int t = 1; t <= n; ++t) {
-    y.set(t, 10.0 + 0.001 * t + 3.0 * std::sin(2 * M_PI * t / 12) + std::cos(2 * M_PI * t / 7.5) +
-                 0.5 * z(rng),
+    y.set(t,
+          10.0 + 0.001 * t + 3.0 * std::sin(2 * M_PI * t / 12) + std::cos(2 * M_PI * t / 7.5) +
+              0.5 * z(rng),
           true);
   }
   int hidden = 0;

@@ -73,8 +73,8 @@ FillOptions ParseFillOptions(const FillOptionTexts& t) {
     if (o.seeds > 100) throw BatchUsageError("--seeds: at most 100");
   }
   o.crossValidate = t.crossValidate;
-  o.any = t.centre || t.residual || t.tolerance || t.maxIterations || t.period ||
-          t.gridWindows || t.gridEigentriples || t.seeds || t.crossValidate;
+  o.any = t.centre || t.residual || t.tolerance || t.maxIterations || t.period || t.gridWindows ||
+          t.gridEigentriples || t.seeds || t.crossValidate;
   return o;
 }
 

@@ -54,7 +54,8 @@ void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisS
         const CrossValidationRow& r = table.rows[i];
         if (r.refused != 0) continue;
         if (r.method == ReconstructionMethod::kIterative && r.residual != *o.residual) continue;
-        if (pick < 0 || r.rmse < table.rows[static_cast<size_t>(pick)].rmse) pick = static_cast<int>(i);
+        if (pick < 0 || r.rmse < table.rows[static_cast<size_t>(pick)].rmse)
+          pick = static_cast<int>(i);
       }
     }
   } else {
@@ -92,10 +93,11 @@ void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisS
     if (static_cast<int>(i) == pick || r.refused != 0) continue;
     if (o.methodAuto && r.method == best.method && r.method == ReconstructionMethod::kIterative)
       continue;
-    if (second < 0 || r.rmse < table.rows[static_cast<size_t>(second)].rmse) second = static_cast<int>(i);
+    if (second < 0 || r.rmse < table.rows[static_cast<size_t>(second)].rmse)
+      second = static_cast<int>(i);
   }
-  std::string message = "vorel-batch: chose " + best.Label() + ": cross-validated RMSE " +
-                        Number(best.rmse);
+  std::string message =
+      "vorel-batch: chose " + best.Label() + ": cross-validated RMSE " + Number(best.rmse);
   if (second >= 0) {
     const CrossValidationRow& r = table.rows[static_cast<size_t>(second)];
     const double gain = r.rmse > 0.0 ? 100.0 * (1.0 - best.rmse / r.rmse) : 0.0;

@@ -7,12 +7,11 @@
 #include <ostream>
 
 #include "cli/FillOptions.h"
+#include "engine/AbstractException.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/FillCrossValidation.h"
 #include "engine/MaskedSeries.h"
 #include "engine/SsaPipeline.h"
-
-#include "engine/AbstractException.h"
 
 namespace vorel {
 

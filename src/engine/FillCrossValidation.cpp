@@ -203,7 +203,8 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
 }
 
 void AddReferences(std::vector<Family>& families, ReconstructionMethod own) {
-  for (ReconstructionMethod m : {ReconstructionMethod::kLinear, ReconstructionMethod::kStateSpace}) {
+  for (ReconstructionMethod m :
+       {ReconstructionMethod::kLinear, ReconstructionMethod::kStateSpace}) {
     if (m == own) continue;
     families.push_back(Family{m, 0, {}, {ResidualFillMethod::None}, {}});
   }
@@ -294,8 +295,11 @@ CrossValidationTable FillCrossValidation::Auto(const MaskedSeries& series,
     if (ranks.empty()) {
       for (int r = 1; r <= std::min(kAutoRanks, L - 1); ++r) ranks.push_back(r);
     }
-    families.push_back(Family{ReconstructionMethod::kIterative, L, ranks,
-                              {ResidualFillMethod::None, ResidualFillMethod::Ar}, {}});
+    families.push_back(Family{ReconstructionMethod::kIterative,
+                              L,
+                              ranks,
+                              {ResidualFillMethod::None, ResidualFillMethod::Ar},
+                              {}});
   }
   AddReferences(families, ReconstructionMethod::kIterative);
   return Evaluate(series, s, std::move(families), options, progress);
@@ -319,7 +323,8 @@ int FillCrossValidation::BestOf(const CrossValidationTable& table, Reconstructio
   for (size_t i = 0; i < table.rows.size(); ++i) {
     const CrossValidationRow& row = table.rows[i];
     if (row.method != method || row.refused != 0) continue;
-    if (best < 0 || row.rmse < table.rows[static_cast<size_t>(best)].rmse) best = static_cast<int>(i);
+    if (best < 0 || row.rmse < table.rows[static_cast<size_t>(best)].rmse)
+      best = static_cast<int>(i);
   }
   return best;
 }

@@ -2,13 +2,12 @@
 
 #include <omp.h>
 
+#include <Eigen/Eigenvalues>
+#include <Eigen/QR>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
-
-#include <Eigen/Eigenvalues>
-#include <Eigen/QR>
 
 #include "engine/Exceptions.h"
 #include "engine/FftProjectedSums.h"
@@ -46,7 +45,8 @@ Vector FirstRow(const Vector& z, int L) {
   std::copy(z.data(), z.data() + K, in);
   fft.Forward();
   RealFft::Complex* head = fft.spectrum();
-  for (int f = 0; f < fft.spectrumSize(); ++f) head[f] = whole[static_cast<size_t>(f)] * std::conj(head[f]);
+  for (int f = 0; f < fft.spectrumSize(); ++f)
+    head[f] = whole[static_cast<size_t>(f)] * std::conj(head[f]);
   fft.Backward();
   for (int d = 0; d < L; ++d) c(d) = fft.real()[d] / n;
   return c;

@@ -46,7 +46,8 @@ std::string WriteSeries(std::vector<double>* values) {
   return path;
 }
 
-nlohmann::json RunTool(const std::vector<std::string>& args, int* status, std::string* err = nullptr) {
+nlohmann::json RunTool(const std::vector<std::string>& args, int* status,
+                       std::string* err = nullptr) {
   const std::string json = TempPath("out.json");
   std::vector<std::string> all = args;
   all.insert(all.end(), {"--output", TempPath("out.txt"), "--json", json});
@@ -85,9 +86,10 @@ TEST(BatchFill, EigentriplesAutoPicksTheRankOfTwoSines) {
   const std::string data = WriteSeries(&v);
   int status = 0;
   std::string err;
-  const nlohmann::json j = RunTool({data, "--method", "iterative", "--window", "48", "--eigentriples",
-                                "auto", "--grid-eigentriples", "1-8", "--cross-validate"},
-                               &status, &err);
+  const nlohmann::json j =
+      RunTool({data, "--method", "iterative", "--window", "48", "--eigentriples", "auto",
+               "--grid-eigentriples", "1-8", "--cross-validate"},
+              &status, &err);
   ASSERT_EQ(status, 0) << err;
   EXPECT_EQ(j["chosen"]["eigentriples"], 4);
   EXPECT_EQ(j["selected"], nlohmann::json::array({1, 2, 3, 4}));
@@ -101,10 +103,15 @@ TEST(BatchFill, EigentriplesAutoPicksTheRankOfTwoSines) {
 TEST(BatchFill, MalformedOptionsAreRefused) {
   std::vector<double> v;
   const std::string data = WriteSeries(&v);
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--centre", "median"}, {"--residual", "spline"},
-        {"--tolerance", "0"}, {"--tolerance", "x"}, {"--max-iterations", "0"}, {"--period", "1"},
-        {"--seeds", "0"}, {"--grid-windows", "a"}, {"--method", "best"}}) {
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--centre", "median"},
+                                              {"--residual", "spline"},
+                                              {"--tolerance", "0"},
+                                              {"--tolerance", "x"},
+                                              {"--max-iterations", "0"},
+                                              {"--period", "1"},
+                                              {"--seeds", "0"},
+                                              {"--grid-windows", "a"},
+                                              {"--method", "best"}}) {
     std::vector<std::string> args = {data};
     args.insert(args.end(), bad.begin(), bad.end());
     int status = 0;

@@ -66,9 +66,9 @@ TEST(IterativeFill, CovarianceAndAveragingMatchDenseProducts) {
     const Matrix fast = IterativeFill::LagCovariance(z, L);
     EXPECT_LE((fast - dense).cwiseAbs().maxCoeff(), 1e-10 * dense.cwiseAbs().maxCoeff());
     // Any orthonormal U.
-    const Matrix U = Eigen::HouseholderQR<Matrix>(Matrix(RandomVector(L * r, 7).reshaped(L, r)))
-                         .householderQ() *
-                     Matrix::Identity(L, r);
+    const Matrix U =
+        Eigen::HouseholderQR<Matrix>(Matrix(RandomVector(L * r, 7).reshaped(L, r))).householderQ() *
+        Matrix::Identity(L, r);
     const Vector reference = Hankelized(U * (U.transpose() * X));
     const Vector averaged = IterativeFill::DiagonalAverage(z, U);
     EXPECT_LE((averaged - reference).cwiseAbs().maxCoeff(), 1e-10 * z.cwiseAbs().maxCoeff());
@@ -108,7 +108,8 @@ TEST(IterativeFill, FillsASeriesOfRankRExactlyAndKeepsPresentValues) {
     }
     if (centring == CentringMethod::None) {
       double worst = 0.0;
-      for (int t = 1; t <= s.length(); ++t) worst = std::max(worst, std::abs(r.filled(t - 1) - truth[t - 1]));
+      for (int t = 1; t <= s.length(); ++t)
+        worst = std::max(worst, std::abs(r.filled(t - 1) - truth[t - 1]));
       EXPECT_LT(worst, 1e-8);
       EXPECT_GT(r.iterations, 4);
     }
@@ -121,12 +122,12 @@ TEST(IterativeFill, StagesGrowAndReportTheirCounts) {
   std::vector<int> ranks;
   int lastIterations = 0;
   IterativeFillOptions o;
-  const IterativeFillResult r = IterativeFill::Run(
-      s, 40, {1, 2, 3, 4}, o, nullptr, [&](int rank, const IterativeFillResult& stage) {
-        ranks.push_back(rank);
-        EXPECT_GE(stage.iterations, lastIterations);
-        lastIterations = stage.iterations;
-      });
+  const IterativeFillResult r = IterativeFill::Run(s, 40, {1, 2, 3, 4}, o, nullptr,
+                                                   [&](int rank, const IterativeFillResult& stage) {
+                                                     ranks.push_back(rank);
+                                                     EXPECT_GE(stage.iterations, lastIterations);
+                                                     lastIterations = stage.iterations;
+                                                   });
   EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(r.iterations, lastIterations);
   EXPECT_LE(r.iterations, 4 * o.maxIterations);
