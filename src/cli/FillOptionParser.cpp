@@ -26,7 +26,8 @@ Method Named(const std::string& option, const std::string& text) {
   if (const auto m = MethodOfName<Method>(text)) return *m;
   std::string names;
   for (const MethodCode<Method>& row : MethodCodes<Method>()) {
-    names += (names.empty() ? "" : "|") + std::string(row.name);
+    if (!names.empty()) names += '|';
+    names += row.name;
   }
   throw BatchUsageError(option + ": '" + text + "' is not one of " + names);
 }

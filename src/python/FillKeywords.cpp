@@ -13,7 +13,8 @@ template <class Method>
 Method Named(py::handle value, const char* name) {
   std::string names;
   for (const MethodCode<Method>& row : MethodCodes<Method>()) {
-    names += (names.empty() ? "" : "|") + std::string(row.name);
+    if (!names.empty()) names += '|';
+    names += row.name;
   }
   if (!py::isinstance<py::str>(value)) {
     throw py::type_error(std::string(name) + " must be one of " + names);
