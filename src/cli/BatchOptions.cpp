@@ -40,7 +40,8 @@ const char* const kBatchUsage =
     "                             eigentriples the covariance step computes: all (the full\n"
     "                             decomposition) or the leading K (default: all up to L = 1000,\n"
     "                             else the leading 50; more when --eigentriples reaches beyond)\n"
-    "  --method pc|projection     reconstruction method (default projection)\n"
+    "  --method pc|projection|iterative|state-space|linear|auto\n"
+    "                             reconstruction method (default projection); see Gap filling\n"
     "  --valid cnv|pi             method tried first for present entries (default cnv)\n"
     "  --priority LIST            order of the methods for missing entries: five codes 12..16\n"
     "                             or simultaneous,left,right,both-middle,both-average\n"
@@ -62,6 +63,29 @@ const char* const kBatchUsage =
     "  --bootstrap B              bootstrap series of the interval (default 100)\n"
     "  --bootstrap-seed S         seed of the bootstrap series (default 1)\n"
     "  --forecast-rows            the forecast rows after the series text\n"
+    "\n"
+    "Gap filling:\n"
+    "  --method iterative         iterative SSA fill: decompose the completed series, rebuild\n"
+    "                             it from the eigentriples, replace the gaps, until they settle\n"
+    "  --method state-space       structural model (level, trend, seasonal) by Kalman smoothing\n"
+    "  --method linear            straight lines across the gaps\n"
+    "  --method auto              the fill of least cross-validated error among iterative\n"
+    "                             (window and eigentriples chosen), state-space and linear\n"
+    "  --window auto              window length of least cross-validated error\n"
+    "  --eigentriples auto        leading eigentriples of least cross-validated error\n"
+    "  --centre none|mean|line    taken out before the analysis, put back after (default\n"
+    "                             none for pc and projection, mean for the other methods)\n"
+    "  --residual none|linear|ar  fill of the residual added at the gaps (default ar for\n"
+    "                             iterative and auto, else none)\n"
+    "  --tolerance T              iterative: stop below this change of a filled value relative\n"
+    "                             to the range of the series (default 1e-6)\n"
+    "  --max-iterations M         iterative: at most M iterations per eigentriple (default 100)\n"
+    "  --period P                 state-space: seasonal period (default found; 0 for none)\n"
+    "  --cross-validate           hide present values in runs like the gaps, fill them, and\n"
+    "                             report the errors beside linear and state-space fills\n"
+    "  --grid-windows LIST        window lengths of the cross-validation, e.g. 24,48\n"
+    "  --grid-eigentriples LIST   numbers of leading eigentriples, e.g. 1-8\n"
+    "  --seeds S                  hidden samples of the cross-validation (default 3)\n"
     "\n"
     "Output:\n"
     "  --output FILE              series text to FILE (default, and with -, the standard\n"
@@ -132,6 +156,12 @@ Method ChooseMethod(const std::string& option, const std::string& text) {
     names += (names.empty() ? "" : "|") + std::string(row.name);
   }
   throw BatchUsageError(option + ": '" + text + "' is not one of " + names);
+}
+
+// The method of --method, kIterative for "auto" (the fill it chooses among).
+ReconstructionMethod ChooseMethodOrAuto(const std::string& text) {
+  return text == "auto" ? ReconstructionMethod::kIterative
+                        : ChooseMethod<ReconstructionMethod>("--method", text);
 }
 
 InputFormat ParseDelimiters(const std::string& text, int decimal) {
@@ -280,6 +310,18 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   auto* outputDelimiterOpt = app.add_option("--output-delimiter", outputDelimiter);
   auto* pointsOpt = app.add_option("--points", points);
   auto* jsonOpt = app.add_option("--json", json);
+  std::string centre, residual, tolerance, maxIterations, period, gridWindows, gridEigentriples,
+      seeds;
+  bool crossValidate = false;
+  auto* centreOpt = app.add_option("--centre", centre);
+  auto* residualOpt = app.add_option("--residual", residual);
+  auto* toleranceOpt = app.add_option("--tolerance", tolerance);
+  auto* maxIterationsOpt = app.add_option("--max-iterations", maxIterations);
+  auto* periodOpt = app.add_option("--period", period);
+  app.add_flag("--cross-validate", crossValidate);
+  auto* gridWindowsOpt = app.add_option("--grid-windows", gridWindows);
+  auto* gridEigentriplesOpt = app.add_option("--grid-eigentriples", gridEigentriples);
+  auto* seedsOpt = app.add_option("--seeds", seeds);
 
   SignalOptionTexts signalTexts;
   AddSignalOptions(app, signalTexts);
@@ -325,14 +367,35 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
                                       : kDecimalPoint;
   o.format = ParseDelimiters(*delimitersOpt ? delimiters : std::string("space,tab"), decimalCode);
 
-  if (*windowOpt) o.window = RequireInt("--window", window);
+  FillOptionTexts fillTexts;
+  auto text = [](CLI::Option* opt, const std::string& value) {
+    return *opt ? std::optional<std::string>(value) : std::nullopt;
+  };
+  fillTexts.centre = text(centreOpt, centre);
+  fillTexts.residual = text(residualOpt, residual);
+  fillTexts.tolerance = text(toleranceOpt, tolerance);
+  fillTexts.maxIterations = text(maxIterationsOpt, maxIterations);
+  fillTexts.period = text(periodOpt, period);
+  fillTexts.gridWindows = text(gridWindowsOpt, gridWindows);
+  fillTexts.gridEigentriples = text(gridEigentriplesOpt, gridEigentriples);
+  fillTexts.seeds = text(seedsOpt, seeds);
+  fillTexts.crossValidate = crossValidate;
+  o.fill = ParseFillOptions(fillTexts);
+  o.fill.windowAuto = *windowOpt && window == "auto";
+  o.fill.eigentriplesAuto = *eigentriplesOpt && eigentriples == "auto";
+  o.fill.methodAuto = *methodOpt && method == "auto";
+  if (o.fill.windowAuto || o.fill.eigentriplesAuto || o.fill.methodAuto) o.fill.any = true;
+  if (o.fill.methodAuto) o.reconstructionMethod = ReconstructionMethod::kIterative;
+  if (*methodOpt && FillsGaps(ChooseMethodOrAuto(method))) o.fill.any = true;
+
+  if (*windowOpt && !o.fill.windowAuto) o.window = RequireInt("--window", window);
   if (*thresholdOpt) o.threshold = RequireInt("--threshold", threshold);
   if (*covarianceOpt) {
     o.covarianceMethod = ChooseMethod<CovarianceMethod>("--covariance", covariance);
   }
-  if (*eigentriplesOpt) o.eigentriples = ParseEigentripleList(eigentriples);
+  if (*eigentriplesOpt && !o.fill.eigentriplesAuto) o.eigentriples = ParseEigentripleList(eigentriples);
   if (*computedOpt) o.eigentriplesComputed = ParseEigentriplesComputed(computed);
-  if (*methodOpt) o.reconstructionMethod = ChooseMethod<ReconstructionMethod>("--method", method);
+  if (*methodOpt && !o.fill.methodAuto) o.reconstructionMethod = ChooseMethod<ReconstructionMethod>("--method", method);
   if (*validOpt) o.validEntriesMethod = ChooseMethod<ValidEntriesMethod>("--valid", valid);
   if (*priorityOpt) o.priority = ParsePriorityList(priority);
   if (*compareOpt) o.compareFile = compare;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/SignalBatchOptions.h"
+#include "cli/FillOptions.h"
 #include "document/InputFormat.h"
 #include "document/OptionLists.h"
 #include "engine/AnalysisSettings.h"
@@ -78,6 +79,9 @@ struct BatchOptions {
 
   // The w-correlations and the forecast (SignalBatchOptions.h).
   SignalBatchOptions signal;
+  // Gap filling: centring, residual fill, the iterative fill, the automatic
+  // choices and the cross-validation.
+  FillOptions fill;
 };
 
 // Parses the arguments (without the program name). Raises BatchUsageError for
@@ -96,6 +100,9 @@ int ParseEigentriplesComputed(const std::string& text);
 // Components separated by ';': const:C, cosine:A,gamma,alpha,phi, uniform:S,
 // normal:S. Empty entries are ignored, so an empty text gives an empty list.
 ComponentList ParseSimulationList(const std::string& text);
+// The gap-filling options from their texts; BatchUsageError for a malformed
+// one (FillOptionParser.cpp).
+FillOptions ParseFillOptions(const FillOptionTexts& texts);
 // "FROM-TO" with two non-negative integers.
 std::pair<int, int> ParsePointRange(const std::string& text);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/BatchOptions.h"
+#include "cli/FillRun.h"
 #include "cli/ShortestJson.h"
 #include "cli/SignalBatchResults.h"
 #include "cli/StreamedJsonObject.h"
@@ -201,7 +202,6 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   // series unless one is given, the Cadzow window length following it.
   AnalysisSettings s;
   s.SetWindowLength(o.window ? *o.window : SsaPipeline::DefaultWindowLength(N));
-  const int L = s.windowLength;
   s.threshold = o.threshold;
   s.covarianceMethod = o.covarianceMethod;
   s.eigentriplesComputed = o.eigentriplesComputed;
@@ -210,6 +210,14 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   s.missingEntriesPriority = o.priority;
   if (o.cadzowWindow) s.cadzowWindowLength = *o.cadzowWindow;
   if (o.cadzowIterations) s.cadzowIterations = *o.cadzowIterations;
+  // The gap-filling options, and the automatic choices by cross-validation.
+  FillRun fill;
+  if (o.fill.eigentriplesAuto) {
+    s.eigentriples.clear();
+  } else if (o.fill.windowAuto) {
+    s.eigentriples = EigentripleFlags(o.eigentriples, N);
+  }
+  fill.Choose(a.series(), o.fill, s, err);
 
   // The covariance step, the choice of eigentriples and the reconstruction,
   // with the checks of their dialogs; the eigentriples asked for must exist at
@@ -217,16 +225,19 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   // the covariance is computed, and before their flags are made (a range may
   // run to the largest int), after the checks of the series and the window
   // length that come first.
+  const int L = s.windowLength;
   try {
     a.CheckPresentValues();
     a.CheckWindowLength(L);
-    s.eigentriples = EigentripleFlags(o.eigentriples, L);
+    const bool chosen = (o.fill.eigentriplesAuto || o.fill.methodAuto) && !s.eigentriples.empty();
+    if (!chosen) s.eigentriples = EigentripleFlags(o.eigentriples, L);
     a.Run(s);
   } catch (const ExceptionEigentripleOutOfRange& e) {
     throw BatchUsageError("--eigentriples: eigentriple " + std::to_string(e.eigentriple()) +
                           " is outside 1.." + std::to_string(L) + " (the window length)");
   }
   a.ComputeThresholdCurves(L);
+  fill.CrossValidate(a.series(), o.fill, a.settings());
   const SeriesApplicability applicability = a.applicability();
 
   // Comparison and Cadzow iterations.
@@ -319,6 +330,15 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
       if (!x.isValid(t)) return std::nullopt;
       return x.value(t) - r.value(t);
     });
+    if (o.fill.any) {
+      j.NumberArray("filled", N, [&](int t) -> std::optional<double> {
+        return x.isValid(t) ? x.value(t) : r.value(t);
+      });
+      const FillRun::Json details = FillRun::DetailsJson(a);
+      for (auto it = details.begin(); it != details.end(); ++it) j.Member(it.key(), it.value());
+      if (!fill.chosen().is_null()) j.Member("chosen", fill.chosen());
+      if (!fill.crossValidation().is_null()) j.Member("cross_validation", fill.crossValidation());
+    }
     if (!cadzow.is_null()) j.Member("cadzow", cadzow);
     if (!deviations.is_null()) j.Member("deviations", deviations);
     WriteSignalJson(j, a);

@@ -10,9 +10,24 @@ constexpr std::array<MethodCode<CovarianceMethod>, 2> kCovarianceCodes{{
     {CovarianceMethod::kSvd, 2, "svd"},
     {CovarianceMethod::kToeplitz, 3, "toeplitz"},
 }};
-constexpr std::array<MethodCode<ReconstructionMethod>, 2> kReconstructionCodes{{
+// The methods added beside the two of the design documents take numbers after
+// all of theirs, so that no number names two methods of any kind.
+constexpr std::array<MethodCode<ReconstructionMethod>, 5> kReconstructionCodes{{
     {ReconstructionMethod::kPrincipalComponents, 0, "pc"},
     {ReconstructionMethod::kProjection, 1, "projection"},
+    {ReconstructionMethod::kIterative, 17, "iterative"},
+    {ReconstructionMethod::kStateSpace, 18, "state-space"},
+    {ReconstructionMethod::kLinear, 19, "linear"},
+}};
+constexpr std::array<MethodCode<CentringMethod>, 3> kCentringCodes{{
+    {CentringMethod::None, 0, "none"},
+    {CentringMethod::Mean, 1, "mean"},
+    {CentringMethod::Line, 2, "line"},
+}};
+constexpr std::array<MethodCode<ResidualFillMethod>, 3> kResidualFillCodes{{
+    {ResidualFillMethod::None, 0, "none"},
+    {ResidualFillMethod::Linear, 1, "linear"},
+    {ResidualFillMethod::Ar, 2, "ar"},
 }};
 constexpr std::array<MethodCode<ValidEntriesMethod>, 2> kValidEntriesCodes{{
     {ValidEntriesMethod::kCnv, 11, "cnv"},
@@ -68,6 +83,32 @@ std::span<const MethodCode<ForecastMethod>> MethodCodes() {
   return kForecastCodes;
 }
 
+template <>
+std::span<const MethodCode<CentringMethod>> MethodCodes() {
+  return kCentringCodes;
+}
+template <>
+std::span<const MethodCode<ResidualFillMethod>> MethodCodes() {
+  return kResidualFillCodes;
+}
+
+bool FillsGaps(ReconstructionMethod method) {
+  return method == ReconstructionMethod::kIterative ||
+         method == ReconstructionMethod::kStateSpace || method == ReconstructionMethod::kLinear;
+}
+
+CentringMethod EffectiveCentring(const AnalysisSettings& settings) {
+  if (settings.centring) return *settings.centring;
+  return FillsGaps(settings.reconstructionMethod) ? CentringMethod::Mean : CentringMethod::None;
+}
+
+ResidualFillMethod EffectiveResidualFill(const AnalysisSettings& settings) {
+  if (settings.residualFill) return *settings.residualFill;
+  return settings.reconstructionMethod == ReconstructionMethod::kIterative
+             ? ResidualFillMethod::Ar
+             : ResidualFillMethod::None;
+}
+
 template <class Method>
 int CodeOf(Method method) {
   const MethodCode<Method>* row = Row(method);
@@ -107,6 +148,8 @@ VOREL_INSTANTIATE_METHOD_CODES(ReconstructionMethod)
 VOREL_INSTANTIATE_METHOD_CODES(ValidEntriesMethod)
 VOREL_INSTANTIATE_METHOD_CODES(MissingEntriesMethod)
 VOREL_INSTANTIATE_METHOD_CODES(ForecastMethod)
+VOREL_INSTANTIATE_METHOD_CODES(CentringMethod)
+VOREL_INSTANTIATE_METHOD_CODES(ResidualFillMethod)
 
 #undef VOREL_INSTANTIATE_METHOD_CODES
 

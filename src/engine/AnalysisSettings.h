@@ -12,13 +12,25 @@
 #include <vector>
 
 #include "engine/ForecastMethod.h"
+#include "engine/ResidualFill.h"
+#include "engine/SeriesCentring.h"
 
 namespace vorel {
 
 // How the lag-covariance matrix is built.
 enum class CovarianceMethod { kSvd, kToeplitz };
 // How the series is rebuilt from the chosen eigentriples.
-enum class ReconstructionMethod { kPrincipalComponents, kProjection };
+// kIterative, kStateSpace and kLinear fill the gaps of the series (the
+// iterative SSA fill, IterativeFill; the structural model, StructuralFit; a
+// straight line across each gap) instead of rebuilding the trajectory from
+// the decomposition.
+enum class ReconstructionMethod {
+  kPrincipalComponents,
+  kProjection,
+  kIterative,
+  kStateSpace,
+  kLinear
+};
 // The method tried first for the present entries of a missing-data group.
 enum class ValidEntriesMethod { kCnv, kPiProjector };
 // The methods for the missing entries of a missing-data group.
@@ -85,6 +97,19 @@ struct AnalysisSettings {
   double forecastLevel = 0.95;
   int forecastReplicates = 100;
   std::uint64_t forecastSeed = 1;
+  // The gap filling (SsaPipeline::Reconstruct; the centring is read by the
+  // covariance step too). Absent: the default of the reconstruction method
+  // (EffectiveCentring, EffectiveResidualFill).
+  std::optional<CentringMethod> centring;
+  std::optional<ResidualFillMethod> residualFill;
+  // The iterative fill: stop below this change of a filled value relative to
+  // the range of the present values, or after this many iterations per
+  // number of eigentriples.
+  double iterativeTolerance = 1e-6;
+  int iterativeMaxIterations = 100;
+  // The state-space fill's seasonal period: 0 found from the periodogram, -1
+  // none, P >= 2 that period.
+  int stateSpacePeriod = 0;
 
   // Sets the window length; the Cadzow window length follows it.
   void SetWindowLength(int L) {
@@ -96,6 +121,17 @@ struct AnalysisSettings {
 
   bool operator==(const AnalysisSettings&) const = default;
 };
+
+// The centring a method is computed with: the one set, else none for the
+// principal components and the projection (their results stay as they were)
+// and the mean for the gap-filling methods.
+CentringMethod EffectiveCentring(const AnalysisSettings& settings);
+// The residual fill likewise: none for the principal components, the
+// projection and the state-space fill; AR for the iterative fill.
+ResidualFillMethod EffectiveResidualFill(const AnalysisSettings& settings);
+// True for the methods that fill the gaps of the series rather than rebuild
+// its trajectory (kIterative, kStateSpace, kLinear).
+bool FillsGaps(ReconstructionMethod method);
 
 // --- the one mapping of the codes -------------------------------------------
 
@@ -109,10 +145,12 @@ struct MethodCode {
 };
 
 // Every method of one kind, in the order of its enumeration:
-// covariance 2 "svd", 3 "toeplitz"; reconstruction 0 "pc", 1 "projection";
-// present entries 11 "cnv", 10 "pi"; missing entries 12 "simultaneous",
-// 13 "left", 14 "right", 15 "both-middle", 16 "both-average"; forecast
-// 0 "recurrent", 1 "vector".
+// covariance 2 "svd", 3 "toeplitz"; reconstruction 0 "pc", 1 "projection",
+// 17 "iterative", 18 "state-space", 19 "linear"; present entries 11 "cnv",
+// 10 "pi"; missing entries 12 "simultaneous", 13 "left", 14 "right",
+// 15 "both-middle", 16 "both-average"; forecast 0 "recurrent", 1 "vector";
+// centring 0 "none", 1 "mean", 2 "line"; residual fill 0 "none", 1 "linear",
+// 2 "ar".
 template <class Method>
 std::span<const MethodCode<Method>> MethodCodes();
 template <>
@@ -125,6 +163,9 @@ template <>
 std::span<const MethodCode<MissingEntriesMethod>> MethodCodes();
 template <>
 std::span<const MethodCode<ForecastMethod>> MethodCodes();
+std::span<const MethodCode<CentringMethod>> MethodCodes();
+template <>
+std::span<const MethodCode<ResidualFillMethod>> MethodCodes();
 
 // The number of a method, and the method of a number (nothing for a number
 // of no method of that kind).

@@ -96,7 +96,10 @@ std::unique_ptr<Reconstructor> MakeReconstructor(const AnalysisSettings& s,
       return std::make_unique<PcReconstructor>(trajectory, U);
     case ReconstructionMethod::kProjection:
       return std::make_unique<ProjectionReconstructor>(trajectory, U, s.validEntriesMethod,
-                                                       s.missingEntriesPriority);
+                                                       s.missingEntriesPriority);    case ReconstructionMethod::kIterative:
+    case ReconstructionMethod::kStateSpace:
+    case ReconstructionMethod::kLinear:
+      break;  // GapFiller
   }
   throw ExceptionUnknownReconstructionMethod();
 }
@@ -125,6 +128,7 @@ AnalysisSettings DecompositionSettings(const AnalysisSettings& s) {
   out.threshold = s.threshold;
   out.covarianceMethod = s.covarianceMethod;
   out.eigentriplesComputed = s.eigentriplesComputed;
+  out.centring = s.centring;
   return out;
 }
 
@@ -277,8 +281,21 @@ RoadEigentriples::Eigentriples ComputeWithProgress(const RoadEigentriples::Sourc
 SsaPipeline::Decomposition SsaPipeline::ComputeDecomposition(const AnalysisSettings& s,
                                                              ProgressSink* progress) const {
   const int L = s.windowLength;
-  const int t = s.threshold;
-  HankelTrajectory trajectory(series_, L);
+  // The gap-filling methods rebuild the completed series, not this
+  // trajectory: for them every lagged vector is kept (gaps at the offset),
+  // whatever the threshold, so that no gap pattern refuses their analysis.
+  const int t = FillsGaps(s.reconstructionMethod) ? L : s.threshold;
+  // A centred analysis works on the series less its offset (gaps at 0).
+  const SeriesCentring centring(*series_, EffectiveCentring(s));
+  std::shared_ptr<const MaskedSeries> analysed = series_;
+  if (centring.method() != CentringMethod::None) {
+    MaskedSeries centred = centring.Remove(*series_);
+    for (int i = 1; i <= centred.length(); ++i) {
+      if (!centred.isValid(i)) centred.value(i) = 0.0;
+    }
+    analysed = std::make_shared<const MaskedSeries>(std::move(centred));
+  }
+  HankelTrajectory trajectory(analysed, L);
   if (t < 0 || t > L) throw ExceptionThresholdOutOfRange();
   bool anyKept = false;
   for (int j = 1; j <= trajectory.cols() && !anyKept; ++j) {
@@ -299,6 +316,7 @@ SsaPipeline::Decomposition SsaPipeline::ComputeDecomposition(const AnalysisSetti
   d.shares = std::move(e.shares);
   d.eigenvectors = std::move(e.eigenvectors);
   d.sharesOfTrace = e.sharesOfTrace;
+  d.centring = centring;
   return d;
 }
 
@@ -408,12 +426,35 @@ void SsaPipeline::SelectEigentriples(const std::vector<unsigned char>& flags) {
   settings_ = std::move(committed);
 }
 
-SsaPipeline::Reconstruction SsaPipeline::ComputeReconstruction(const AnalysisSettings& s) const {
+SsaPipeline::Reconstruction SsaPipeline::ComputeReconstruction(const AnalysisSettings& s,
+                                                               ProgressSink* progress) const {
   const Decomposition& d = decomposition();
+  Reconstruction r;
+  if (FillsGaps(s.reconstructionMethod)) {
+    AnalysisSettings fill = s;
+    fill.windowLength = windowLength();
+    std::vector<int> chosen;
+    for (size_t i = 0; i < settings_.eigentriples.size(); ++i) {
+      if (settings_.eigentriples[i] != 0) chosen.push_back(static_cast<int>(i) + 1);
+    }
+    GapFiller::Result g = GapFiller::Fill(*series_, fill, chosen, progress);
+    r.reconstructed.Resize(length());
+    r.reconstructed.values() = std::move(g.reconstructed);
+    r.reconstructed.SetAllValid(true);
+    r.details = std::move(g.details);
+    return r;
+  }
   const std::unique_ptr<Reconstructor> reconstructor =
       MakeReconstructor(s, d.source.trajectory, choice().selectedEigenvectors);
-  Reconstruction r;
   r.reconstructed = reconstructor->Reconstruct();
+  r.details.centring = d.centring.method();
+  if (d.centring.method() != CentringMethod::None) {
+    for (int t = 1; t <= r.reconstructed.length(); ++t) r.reconstructed.value(t) += d.centring.offset(t);
+  }
+  const ResidualFillMethod residual = EffectiveResidualFill(s);
+  if (residual != ResidualFillMethod::None) {
+    GapFiller::AddResidualFill(*series_, residual, r.reconstructed.values(), r.details);
+  }
   return r;
 }
 
@@ -424,6 +465,10 @@ void SsaPipeline::CommitReconstruction(Reconstruction r, const AnalysisSettings&
   settings_.reconstructionMethod = s.reconstructionMethod;
   settings_.validEntriesMethod = s.validEntriesMethod;
   settings_.missingEntriesPriority = s.missingEntriesPriority;
+  settings_.residualFill = s.residualFill;
+  settings_.iterativeTolerance = s.iterativeTolerance;
+  settings_.iterativeMaxIterations = s.iterativeMaxIterations;
+  settings_.stateSpacePeriod = s.stateSpacePeriod;
   const AnalysisSettings defaults;
   settings_.cadzowWindowLength = defaults.cadzowWindowLength;
   settings_.cadzowIterations = defaults.cadzowIterations;
@@ -431,16 +476,22 @@ void SsaPipeline::CommitReconstruction(Reconstruction r, const AnalysisSettings&
 }
 
 void SsaPipeline::Reconstruct(const AnalysisSettings& s) {
+  NullProgress none;
+  Reconstruct(s, none);
+}
+
+void SsaPipeline::Reconstruct(const AnalysisSettings& s, ProgressSink& progress) {
   choice();  // ExceptionStepNotRun before the choice
-  if (!KnownMethod(s.reconstructionMethod)) throw ExceptionUnknownReconstructionMethod();
-  CheckCombination(s.reconstructionMethod);
+  const bool fills = FillsGaps(s.reconstructionMethod);
+  if (!fills && !KnownMethod(s.reconstructionMethod)) throw ExceptionUnknownReconstructionMethod();
+  if (!fills) CheckCombination(s.reconstructionMethod);
   // The reconstruction's own buffers (the projection's grow as L^2).
   AnalysisSettings planned = settings_;
   planned.reconstructionMethod = s.reconstructionMethod;
   planned.eigentriplesComputed = computedCount();
   CheckMemory(length(), windowLength(), planned, series_->CountValid() == length(), 0,
               AvailableMemoryBytes());
-  CommitReconstruction(ComputeReconstruction(s), s);
+  CommitReconstruction(ComputeReconstruction(s, &progress), s);
 }
 
 std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettings& s,
@@ -668,6 +719,7 @@ const MaskedSeries& SsaPipeline::residuals() const {
   return lazy.value;
 }
 bool SsaPipeline::reconstructedByCadzow() const { return reconstruction().byCadzow; }
+const FillDetails& SsaPipeline::fillDetails() const { return reconstruction().details; }
 
 int SsaPipeline::thresholdCurvesWindowLength() const {
   if (!curves_) throw ExceptionStepNotRun(kCurvesStep);

@@ -38,6 +38,7 @@
 #include "engine/DecompositionPlan.h"
 #include "engine/EigenTypes.h"
 #include "engine/ForecastStep.h"
+#include "engine/GapFiller.h"
 #include "engine/HankelTrajectory.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
@@ -86,6 +87,9 @@ class SsaPipeline {
   // (ExceptionEigenDecomposition when it is not finite); no eigentriple is
   // chosen afterwards. O(N L) for the covariance, O(L^3) for the decomposition.
   // How many eigentriples are computed and by which road follows
+  // settings.eigentriplesComputed (DecompositionPlan). With a gap-filling
+  // reconstruction method (FillsGaps) every lagged vector is kept whatever the
+  // threshold. The centring of EffectiveCentring is taken out first. As for
   // settings.eigentriplesComputed (DecompositionPlan): all of them in full, or
   // the leading k by the iterative solver over the stored covariance or over
   // an FFT product (O(N log N) a product, no L x L matrix).
@@ -119,6 +123,17 @@ class SsaPipeline {
   // ExceptionProjectorPi, ExceptionSimultaneousFillingIn or ExceptionForecasting.
   // O(N L r) and more for the groups of the projection.
   void Reconstruct(const AnalysisSettings& settings);
+  // The same with progress (the iterative fill: one step() per iteration,
+  // WorkCancelled on the user's stop, the analysis as it was).
+  //
+  // The gap-filling methods (FillsGaps: kIterative, kStateSpace) fill the
+  // source series at the decomposition's window length with the chosen
+  // eigentriples (GapFiller::Fill); the projection's combination rule does
+  // not apply to them. Every method then centres as EffectiveCentring says
+  // (the principal components and the projection through the covariance
+  // step's centred trajectory, with the offset added back here) and fills
+  // the residual as EffectiveResidualFill says (fillDetails tells what ran).
+  void Reconstruct(const AnalysisSettings& settings, ProgressSink& progress);
   // The Cadzow iterations on the current reconstruction: settings'
   // cadzowIterations times, at its cadzowWindowLength, with its covariance and
   // reconstruction methods, every lagged vector kept, the leading k
@@ -296,6 +311,9 @@ class SsaPipeline {
   const MaskedSeries& residuals() const;
   // True when the reconstruction is the result of Cadzow iterations.
   bool reconstructedByCadzow() const;
+  // How the reconstruction filled the gaps: centring, iterations, residual
+  // fill, state-space model.
+  const FillDetails& fillDetails() const;
 
   // --- the additional information (ExceptionStepNotRun before it) -------------------
   int thresholdCurvesWindowLength() const;
@@ -327,6 +345,8 @@ class SsaPipeline {
     MaskedSeries shares;
     MaskedMatrix eigenvectors;
     bool sharesOfTrace = false;
+    // What the trajectory had taken out of the series (none: the series as it is).
+    SeriesCentring centring;
   };
   struct Choice {
     MaskedMatrix selectedEigenvectors;
@@ -341,6 +361,7 @@ class SsaPipeline {
     };
     std::shared_ptr<LazyResiduals> residuals = std::make_shared<LazyResiduals>();
     bool byCadzow = false;
+    FillDetails details;
   };
   struct Curves {
     int windowLength = 0;
@@ -360,7 +381,8 @@ class SsaPipeline {
   static std::vector<std::optional<double>> PeriodsOf(const Decomposition& d);
   // The reconstruction of the current choice into a candidate, without the
   // combination rule (the Cadzow iterations do not apply it).
-  Reconstruction ComputeReconstruction(const AnalysisSettings& settings) const;
+  Reconstruction ComputeReconstruction(const AnalysisSettings& settings,
+                                       ProgressSink* progress = nullptr) const;
   // Commits a reconstruction and the settings it was computed with.
   void CommitReconstruction(Reconstruction r, const AnalysisSettings& settings) noexcept;
 

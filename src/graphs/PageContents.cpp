@@ -32,12 +32,28 @@ std::string ParameterLine(const CVorelDoc& d, const PageResults& a) {
              : Format("L=%d", a.windowLength);
 }
 
+// The caption of a reconstruction method on the pages.
+const char* ReconstructionCaption(ReconstructionMethod m) {
+  switch (m) {
+    case ReconstructionMethod::kPrincipalComponents:
+      return "PC";
+    case ReconstructionMethod::kProjection:
+      return "Projection";
+    case ReconstructionMethod::kIterative:
+      return "Iterative";
+    case ReconstructionMethod::kStateSpace:
+      return "State space";
+    case ReconstructionMethod::kLinear:
+      return "Linear";
+  }
+  return "Projection";
+}
+
 std::string MethodsLine(const PageResults& a) {
   return std::string("Methods:   CM - ") +
          (a.covarianceMethod == CovarianceMethod::kSvd ? "SVD" : "Toeplitz") +
          ",   Reconstruction - " +
-         (a.reconstructionMethod != ReconstructionMethod::kPrincipalComponents ? "Projection"
-                                                                               : "PC");
+         ReconstructionCaption(a.reconstructionMethod);
 }
 
 std::string ComparedLine(const CVorelDoc& d) {

@@ -2,11 +2,14 @@
 
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/FiniteResults.h"
 #include "engine/ProgressSink.h"
 #include "python/Errors.h"
+#include "python/FillKeywords.h"
 #include "python/SeriesConversion.h"
 
 namespace vorel::python {
@@ -273,19 +276,27 @@ void BindAnalysis(py::module_& m) {
       .def(py::init([](py::handle x, py::handle window, py::handle threshold,
                        py::handle covariance, py::handle computed, py::handle eigentriples,
                        py::handle method, py::handle valid, py::handle priority,
-                       py::handle cadzow, py::handle cadzowWindow) {
+                       py::handle cadzow, py::handle cadzowWindow, py::handle centre,
+                       py::handle residual, py::handle tolerance, py::handle maxIterations,
+                       py::handle period) {
              MaskedSeries series = SeriesFromArray(x, "x");
              Options options = MakeOptions(series.length(), window, threshold, covariance,
                                            computed, eigentriples, method, valid, priority, cadzow,
                                            cadzowWindow);
+             ApplyFillKeywords(options.settings, centre, residual, tolerance, maxIterations,
+                               period);
              return new Analysis(std::move(series), std::move(options));
            }),
            py::arg("x"), py::kw_only(), py::arg("window") = py::none(),
            py::arg("threshold") = 0, py::arg("covariance") = "svd",
-           py::arg("eigentriples_computed") = py::none(), py::arg("eigentriples") = py::none(), py::arg("method") = "projection",
+           py::arg("eigentriples_computed") = py::none(), py::arg("eigentriples") = py::none(),
+           py::arg("method") = "projection",
            py::arg("valid") = "cnv", py::arg("priority") = py::none(), py::arg("cadzow") = 10,
-           py::arg("cadzow_window") = py::none(),
-           "Takes the series and the settings; computes nothing.")
+           py::arg("cadzow_window") = py::none(), py::arg("centre") = py::none(),
+           py::arg("residual") = py::none(), py::arg("tolerance") = py::none(),
+           py::arg("max_iterations") = py::none(), py::arg("period") = py::none(),
+           "Takes the series and the settings; computes nothing. The gap-filling keywords "
+           "(centre, residual, tolerance, max_iterations, period) are those of vorel.fill.")
 
       // --- the covariance step ---
       .def(
@@ -394,6 +405,44 @@ void BindAnalysis(py::module_& m) {
           "be applied to the groups of missing values, ProjectorPiError, "
           "SimultaneousFillingError, ForecastingError when the projection fails (the choice "
           "stays made), ResultsNotFiniteError (the results are kept).")
+      .def_property_readonly(
+          "fill_details",
+          [](const Analysis& a) {
+            const auto [details, method] = a.Read([](const SsaPipeline& p, const Options&) {
+              return std::pair(p.fillDetails(), p.settings().reconstructionMethod);
+            });
+            return FillDetailsDict(details, method);
+          },
+          "How the reconstruction filled the gaps: a dict of method, centring, iterations "
+          "and last_change (the iterative fill), converged, residual and ar_order (the "
+          "residual fill), model and period (the state-space fill). Raises StepNotRunError "
+          "before the reconstruction.")
+      .def(
+          "cross_validate",
+          [](const Analysis& a, py::handle windows, py::handle eigentriples, py::handle seeds,
+             py::handle fraction, py::handle seed) {
+            const CrossValidationOptions cv =
+                CrossValidationKeywords(windows, eigentriples, seeds, fraction, seed);
+            const CrossValidationTable table =
+                a.Read([&](const SsaPipeline& p, const Options& o) {
+                  AnalysisSettings s = o.settings;
+                  s.eigentriples.clear();
+                  for (const auto& [from, to] : o.eigentriples) {
+                    s.ChooseEigentriples(from, std::min(to, p.length()));
+                  }
+                  return FillCrossValidation::Run(p.series(), s, cv);
+                });
+            return TableDict(table);
+          },
+          py::kw_only(), py::arg("windows") = py::none(), py::arg("eigentriples") = py::none(),
+          py::arg("seeds") = 3, py::arg("fraction") = 0.05, py::arg("seed") = 1,
+          R"(The error of the fill of these settings on this series: `fraction` of the present
+values hidden in runs like the series' own gaps (`seeds` samples from `seed` on), filled
+over the grid of window lengths `windows` x leading eigentriples `eigentriples` (None: the
+settings' window and choice), and compared with what was hidden; linear interpolation and
+the state-space fill beside. Returns {"rows": [{"label", "method", "window", "eigentriples",
+"residual", "rmse", "rmse_spread", "mae", "mae_spread", "refused"}], "hidden", "best"}. The
+same seed gives the same table.)")
       .def("run", &Analysis::Run,
            "decompose(), select() and reconstruct() with the settings, as vorel-batch runs "
            "them: the series, the window length and the eigentriples are checked before "
@@ -515,8 +564,9 @@ void BindAnalysis(py::module_& m) {
   m.def(
       "fill",
       [](py::handle x, py::handle window, py::handle eigentriples, py::handle threshold,
-         py::handle covariance, py::handle computed, py::handle method, py::handle valid, py::handle priority,
-         py::handle cadzow, py::handle cadzowWindow) {
+         py::handle covariance, py::handle computed, py::handle method, py::handle valid,
+         py::handle priority, py::handle cadzow, py::handle cadzowWindow, py::handle centre,
+         py::handle residual, py::handle tolerance, py::handle maxIterations, py::handle period) {
         if (cadzow.is_none() && !cadzowWindow.is_none()) {
           throw py::value_error("cadzow_window needs cadzow (the number of iterations)");
         }
@@ -524,6 +574,7 @@ void BindAnalysis(py::module_& m) {
         Options options = MakeOptions(series.length(), window, threshold, covariance, computed,
                                       eigentriples, method, valid, priority,
                                       cadzow.is_none() ? py::int_(10) : cadzow, cadzowWindow);
+        ApplyFillKeywords(options.settings, centre, residual, tolerance, maxIterations, period);
         Analysis a(std::move(series), std::move(options));
         a.Run();
         if (!cadzow.is_none()) RunCadzow(a, std::nullopt, std::nullopt, std::nullopt);
@@ -533,7 +584,9 @@ void BindAnalysis(py::module_& m) {
       py::arg("threshold") = 0, py::arg("covariance") = "svd",
       py::arg("eigentriples_computed") = py::none(), py::arg("method") = "projection",
       py::arg("valid") = "cnv", py::arg("priority") = py::none(), py::arg("cadzow") = py::none(),
-      py::arg("cadzow_window") = py::none(),
+      py::arg("cadzow_window") = py::none(), py::arg("centre") = py::none(),
+      py::arg("residual") = py::none(), py::arg("tolerance") = py::none(),
+      py::arg("max_iterations") = py::none(), py::arg("period") = py::none(),
       R"(The series x with its gaps (NaN) filled, in one call: the whole analysis as
 vorel-batch runs it (covariance step, choice of eigentriples, reconstruction, and
 `cadzow` Cadzow iterations when given), equal to its result to the bit.
@@ -543,7 +596,15 @@ signal, numbered from 1 (an int, an iterable of ints, or a text as "1-3,5"); the
 other keywords are those of vorel.Analysis. Returns a new float64 array of
 length N. Raises a subclass of vorel.AnalysisError carrying the program's
 message when the analysis is refused, TypeError or ValueError for arguments of
-the wrong kind. Releases the GIL while it computes.)");
+the wrong kind. Releases the GIL while it computes.
+
+Gap filling: method "iterative" (decompose the completed series, rebuild it from the
+eigentriples, replace the gaps, until they settle: `tolerance` relative to the range
+of the series, default 1e-6, at most `max_iterations` per eigentriple, default 100),
+"state-space" (a structural model; `period` its seasonal period, 0 none, default
+found), "linear"; `centre` "none" | "mean" | "line" (default none for "pc" and
+"projection", mean for the others); `residual` "none" | "linear" | "ar", the fill of
+the residual added at the gaps (default "ar" for "iterative", else "none").)");
 }
 
 }  // namespace vorel::python

@@ -401,7 +401,13 @@ void ExpectRoundTrips(const std::vector<std::pair<int, std::string>>& expected) 
 
 TEST(MethodCodes, EveryCodeRoundTrips) {
   ExpectRoundTrips<CovarianceMethod>({{2, "svd"}, {3, "toeplitz"}});
-  ExpectRoundTrips<ReconstructionMethod>({{0, "pc"}, {1, "projection"}});
+  ExpectRoundTrips<ReconstructionMethod>({{0, "pc"},
+                                          {1, "projection"},
+                                          {17, "iterative"},
+                                          {18, "state-space"},
+                                          {19, "linear"}});
+  ExpectRoundTrips<CentringMethod>({{0, "none"}, {1, "mean"}, {2, "line"}});
+  ExpectRoundTrips<ResidualFillMethod>({{0, "none"}, {1, "linear"}, {2, "ar"}});
   ExpectRoundTrips<ValidEntriesMethod>({{11, "cnv"}, {10, "pi"}});
   ExpectRoundTrips<MissingEntriesMethod>({{12, "simultaneous"},
                                           {13, "left"},

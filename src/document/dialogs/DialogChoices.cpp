@@ -10,13 +10,37 @@ CovarianceMethod CovarianceMethodAt(int radioIndex) {
   return radioIndex == 1 ? CovarianceMethod::kToeplitz : CovarianceMethod::kSvd;
 }
 
+// The gap-filling methods follow the two radios of the design documents, in
+// the order of their enumeration.
 int RadioIndexOf(ReconstructionMethod method) {
-  return method == ReconstructionMethod::kPrincipalComponents ? 0 : 1;
+  switch (method) {
+    case ReconstructionMethod::kPrincipalComponents:
+      return 0;
+    case ReconstructionMethod::kProjection:
+      return 1;
+    case ReconstructionMethod::kIterative:
+      return 2;
+    case ReconstructionMethod::kStateSpace:
+      return 3;
+    case ReconstructionMethod::kLinear:
+      return 4;
+  }
+  return 1;
 }
 
 ReconstructionMethod ReconstructionMethodAt(int radioIndex) {
-  return radioIndex == 1 ? ReconstructionMethod::kProjection
-                         : ReconstructionMethod::kPrincipalComponents;
+  switch (radioIndex) {
+    case 1:
+      return ReconstructionMethod::kProjection;
+    case 2:
+      return ReconstructionMethod::kIterative;
+    case 3:
+      return ReconstructionMethod::kStateSpace;
+    case 4:
+      return ReconstructionMethod::kLinear;
+    default:
+      return ReconstructionMethod::kPrincipalComponents;
+  }
 }
 
 int ChoiceIndexOf(ValidEntriesMethod method) { return method == ValidEntriesMethod::kCnv ? 0 : 1; }

@@ -1,7 +1,7 @@
 """Type stubs of vorel._vorel, the engine of Vorel for Python (re-exported by vorel)."""
 
 import os
-from typing import Iterable, NamedTuple, Optional, Sequence, Union
+from typing import Any, Dict, Iterable, NamedTuple, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -88,6 +88,11 @@ def fill(
     priority: Optional[Priority] = None,
     cadzow: Optional[int] = None,
     cadzow_window: Optional[int] = None,
+    centre: Optional[str] = None,
+    residual: Optional[str] = None,
+    tolerance: Optional[float] = None,
+    max_iterations: Optional[int] = None,
+    period: Optional[int] = None,
 ) -> FloatArray:
     """The series x with its gaps filled: the whole analysis as vorel-batch runs it."""
 
@@ -110,6 +115,11 @@ class Analysis:
         priority: Optional[Priority] = None,
         cadzow: int = 10,
         cadzow_window: Optional[int] = None,
+        centre: Optional[str] = None,
+        residual: Optional[str] = None,
+        tolerance: Optional[float] = None,
+        max_iterations: Optional[int] = None,
+        period: Optional[int] = None,
     ) -> None: ...
     # The covariance step.
     def decompose(
@@ -144,6 +154,17 @@ class Analysis:
         priority: Optional[Priority] = None,
     ) -> FloatArray: ...
     def run(self) -> None: ...
+    @property
+    def fill_details(self) -> Dict[str, Any]: ...
+    def cross_validate(
+        self,
+        *,
+        windows: Optional[Iterable[int]] = None,
+        eigentriples: Optional[Iterable[int]] = None,
+        seeds: int = 3,
+        fraction: float = 0.05,
+        seed: int = 1,
+    ) -> Dict[str, Any]: ...
     @property
     def reconstructed(self) -> FloatArray: ...
     @property

@@ -1,0 +1,345 @@
+#include "engine/FillCrossValidation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+
+#include "engine/AbstractException.h"
+#include "engine/GapFiller.h"
+#include "engine/IterativeFill.h"
+#include "engine/SeasonalPeriod.h"
+#include "engine/SsaPipeline.h"
+
+namespace vorel {
+
+namespace {
+
+// One fill evaluated on every hidden sample: a method at one window with the
+// ranks of the grid (none: the settings' choice) and the residual fills.
+struct Family {
+  ReconstructionMethod method;
+  int window = 0;
+  std::vector<int> ranks;
+  std::vector<ResidualFillMethod> residuals;
+  std::vector<int> rows;  // rank-major, then residual
+};
+
+constexpr double kCrossValidationTolerance = 1e-4;
+
+struct Sums {
+  std::vector<double> rmse;
+  std::vector<double> mae;
+  int refused = 0;
+};
+
+void MeanAndSpread(const std::vector<double>& v, double& mean, double& spread) {
+  mean = 0.0;
+  spread = 0.0;
+  if (v.empty()) return;
+  for (double x : v) mean += x;
+  mean /= static_cast<double>(v.size());
+  if (v.size() < 2) return;
+  for (double x : v) spread += (x - mean) * (x - mean);
+  spread = std::sqrt(spread / static_cast<double>(v.size() - 1));
+}
+
+std::vector<int> ChosenOf(const AnalysisSettings& s) {
+  std::vector<int> chosen;
+  for (size_t i = 0; i < s.eigentriples.size(); ++i) {
+    if (s.eigentriples[i] != 0) chosen.push_back(static_cast<int>(i) + 1);
+  }
+  return chosen;
+}
+
+// The signal (reconstruction at every point) of each rank of a family on the
+// series cv; ranks empty: the settings' choice, under key 0.
+std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& settings,
+                              const Family& f) {
+  std::map<int, Vector> out;
+  AnalysisSettings s = settings;
+  s.reconstructionMethod = f.method;
+  s.residualFill = ResidualFillMethod::None;
+  if (f.window > 0) s.SetWindowLength(f.window);
+  if (f.method == ReconstructionMethod::kIterative) {
+    IterativeFillOptions o;
+    o.centring = EffectiveCentring(s);
+    // The hidden values' errors are at the level of the series' noise: a
+    // change of 1e-4 of its range no longer moves them, and stopping there
+    // saves about a third of the iterations.
+    o.tolerance = std::max(s.iterativeTolerance, kCrossValidationTolerance);
+    o.maxIterations = s.iterativeMaxIterations;
+    if (f.ranks.empty()) {
+      out[0] = IterativeFill::Run(cv, s.windowLength, ChosenOf(s), o).signal;
+    } else {
+      const int top = *std::max_element(f.ranks.begin(), f.ranks.end());
+      std::vector<int> chosen(static_cast<size_t>(top));
+      for (int i = 0; i < top; ++i) chosen[static_cast<size_t>(i)] = i + 1;
+      const std::set<int> wanted(f.ranks.begin(), f.ranks.end());
+      IterativeFill::Run(cv, s.windowLength, chosen, o, nullptr,
+                         [&](int r, const IterativeFillResult& stage) {
+                           if (wanted.count(r) != 0) out[r] = stage.signal;
+                         });
+    }
+    return out;
+  }
+  if (FillsGaps(f.method)) {
+    out[0] = GapFiller::Fill(cv, s, {}, nullptr).reconstructed;
+    return out;
+  }
+  const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
+  for (int r : ranks) {
+    AnalysisSettings one = s;
+    if (r > 0) {
+      one.eigentriples.clear();
+      one.ChooseEigentriples(1, r);
+    }
+    SsaPipeline p(cv);
+    p.Run(one);
+    out[r] = p.reconstructed().values();
+  }
+  return out;
+}
+
+CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings& settings,
+                              std::vector<Family> families, const CrossValidationOptions& options,
+                              ProgressSink* progress) {
+  CrossValidationTable table;
+  for (Family& f : families) {
+    const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
+    for (int r : ranks) {
+      for (ResidualFillMethod m : f.residuals) {
+        CrossValidationRow row;
+        row.method = f.method;
+        row.window = f.window;
+        row.rank = r;
+        row.residual = m;
+        f.rows.push_back(static_cast<int>(table.rows.size()));
+        if (f.method == ReconstructionMethod::kLinear) table.linear = f.rows.back();
+        if (f.method == ReconstructionMethod::kStateSpace) table.stateSpace = f.rows.back();
+        table.rows.push_back(row);
+      }
+    }
+  }
+  std::vector<Sums> sums(table.rows.size());
+  const int seeds = std::max(1, options.seeds);
+  if (progress != nullptr) {
+    progress->begin(0, seeds * static_cast<int>(families.size()));
+    progress->show();
+  }
+  struct Hide {
+    ProgressSink* p;
+    ~Hide() {
+      if (p != nullptr) p->hide();
+    }
+  } hide{progress};
+  const int N = series.length();
+  for (int j = 0; j < seeds; ++j) {
+    const std::vector<unsigned char> hidden = FillCrossValidation::HiddenSample(
+        series, options.fraction, options.seed + static_cast<std::uint64_t>(j));
+    MaskedSeries cv = series;
+    int count = 0;
+    for (int t = 1; t <= N; ++t) {
+      if (hidden[static_cast<size_t>(t - 1)] != 0) {
+        cv.set(t, 0.0, false);
+        ++count;
+      }
+    }
+    table.hidden.push_back(count);
+    for (const Family& f : families) {
+      if (progress != nullptr && progress->cancelled()) throw WorkCancelled();
+      std::map<int, Vector> signals;
+      bool refused = false;
+      try {
+        signals = Signals(cv, settings, f);
+      } catch (const AbstractException&) {
+        refused = true;
+      }
+      size_t k = 0;
+      const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
+      for (int r : ranks) {
+        for (ResidualFillMethod m : f.residuals) {
+          Sums& s = sums[static_cast<size_t>(f.rows[k++])];
+          const auto found = signals.find(r);
+          if (refused || found == signals.end() || count == 0) {
+            ++s.refused;
+            continue;
+          }
+          Vector fill = found->second;
+          FillDetails details;
+          GapFiller::AddResidualFill(cv, m, fill, details);
+          double sq = 0.0;
+          double ab = 0.0;
+          for (int t = 1; t <= N; ++t) {
+            if (hidden[static_cast<size_t>(t - 1)] == 0) continue;
+            const double e = fill(t - 1) - series.value(t);
+            sq += e * e;
+            ab += std::abs(e);
+          }
+          if (!std::isfinite(sq)) {
+            ++s.refused;
+            continue;
+          }
+          s.rmse.push_back(std::sqrt(sq / count));
+          s.mae.push_back(ab / count);
+        }
+      }
+      if (progress != nullptr) progress->step();
+    }
+  }
+  double bestRmse = 0.0;
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    CrossValidationRow& row = table.rows[i];
+    MeanAndSpread(sums[i].rmse, row.rmse, row.rmseSpread);
+    MeanAndSpread(sums[i].mae, row.mae, row.maeSpread);
+    row.refused = sums[i].refused;
+    if (row.refused == 0 && (table.best < 0 || row.rmse < bestRmse)) {
+      table.best = static_cast<int>(i);
+      bestRmse = row.rmse;
+    }
+  }
+  return table;
+}
+
+void AddReferences(std::vector<Family>& families, ReconstructionMethod own) {
+  for (ReconstructionMethod m :
+       {ReconstructionMethod::kLinear, ReconstructionMethod::kStateSpace}) {
+    if (m == own) continue;
+    families.push_back(Family{m, 0, {}, {ResidualFillMethod::None}, {}});
+  }
+}
+
+}  // namespace
+
+std::string CrossValidationRow::Label() const {
+  std::string label(NameOf(method));
+  if (window > 0) label += " L=" + std::to_string(window);
+  if (rank > 0) label += " r=" + std::to_string(rank);
+  if (window > 0 || residual != ResidualFillMethod::None) {
+    label += " residual=" + std::string(NameOf(residual));
+  }
+  return label;
+}
+
+std::vector<unsigned char> FillCrossValidation::HiddenSample(const MaskedSeries& series,
+                                                             double fraction, std::uint64_t seed) {
+  const int N = series.length();
+  std::vector<unsigned char> hide(static_cast<size_t>(N), 0);
+  std::vector<int> lengths;
+  for (int t = 1; t <= N;) {
+    if (series.isValid(t)) {
+      ++t;
+      continue;
+    }
+    int run = 0;
+    while (t <= N && !series.isValid(t)) {
+      ++run;
+      ++t;
+    }
+    lengths.push_back(run);
+  }
+  if (lengths.empty()) lengths = {1, 2, 3, 4, 5, 6};
+  const int present = series.CountValid();
+  const int target =
+      std::max(1, static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * present)));
+  // A seeded engine with its own draws (no library distribution), so that one
+  // seed gives one sample everywhere.
+  std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ULL + 7919);
+  auto below = [&](std::uint64_t n) { return static_cast<int>(rng() % n); };
+  auto free = [&](int t) { return series.isValid(t) && hide[static_cast<size_t>(t - 1)] == 0; };
+  int count = 0;
+  const long long tries = 50LL * target + 500;
+  for (long long k = 0; k < tries && count < target; ++k) {
+    const int l = lengths[static_cast<size_t>(below(lengths.size()))];
+    if (l + 2 > N) continue;
+    const int start = 2 + below(static_cast<std::uint64_t>(N - l - 1));  // first hidden, 1-based
+    bool ok = true;
+    for (int t = start - 1; t <= start + l && ok; ++t) ok = free(t);
+    if (!ok) continue;
+    for (int t = start; t < start + l; ++t) hide[static_cast<size_t>(t - 1)] = 1;
+    count += l;
+  }
+  return hide;
+}
+
+CrossValidationTable FillCrossValidation::Run(const MaskedSeries& series,
+                                              const AnalysisSettings& settings,
+                                              const CrossValidationOptions& options,
+                                              ProgressSink* progress) {
+  std::vector<Family> families;
+  const ReconstructionMethod own = settings.reconstructionMethod;
+  const std::vector<int> windows =
+      options.windows.empty() ? std::vector<int>{settings.windowLength} : options.windows;
+  if (own == ReconstructionMethod::kLinear || own == ReconstructionMethod::kStateSpace) {
+    families.push_back(Family{own, 0, {}, {EffectiveResidualFill(settings)}, {}});
+  } else {
+    for (int L : windows) {
+      families.push_back(Family{own, L, options.ranks, {EffectiveResidualFill(settings)}, {}});
+    }
+  }
+  AddReferences(families, own);
+  return Evaluate(series, settings, std::move(families), options, progress);
+}
+
+CrossValidationTable FillCrossValidation::Auto(const MaskedSeries& series,
+                                               const AnalysisSettings& settings,
+                                               const CrossValidationOptions& options,
+                                               ProgressSink* progress) {
+  std::vector<Family> families;
+  const std::vector<int> windows = options.windows.empty() ? WindowGrid(series) : options.windows;
+  AnalysisSettings s = settings;
+  s.reconstructionMethod = ReconstructionMethod::kIterative;
+  for (int L : windows) {
+    std::vector<int> ranks = options.ranks;
+    if (ranks.empty()) {
+      for (int r = 1; r <= std::min(kAutoRanks, L - 1); ++r) ranks.push_back(r);
+    }
+    families.push_back(Family{ReconstructionMethod::kIterative,
+                              L,
+                              ranks,
+                              {ResidualFillMethod::None, ResidualFillMethod::Ar},
+                              {}});
+  }
+  AddReferences(families, ReconstructionMethod::kIterative);
+  return Evaluate(series, s, std::move(families), options, progress);
+}
+
+std::vector<int> FillCrossValidation::WindowGrid(const MaskedSeries& series) {
+  const int N = series.length();
+  std::set<int> grid;
+  for (int f : {2, 3, 4}) grid.insert(std::min(N / f, 500));
+  const int P = SeasonalPeriod::Detect(series);
+  if (P >= 2) grid.insert(std::min(2 * P, N / 2));
+  std::vector<int> out;
+  for (int L : grid) {
+    if (L >= 2 && L <= N / 2 && L <= N - 1) out.push_back(L);
+  }
+  return out;
+}
+
+int FillCrossValidation::BestOf(const CrossValidationTable& table, ReconstructionMethod method) {
+  int best = -1;
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    const CrossValidationRow& row = table.rows[i];
+    if (row.method != method || row.refused != 0) continue;
+    if (best < 0 || row.rmse < table.rows[static_cast<size_t>(best)].rmse)
+      best = static_cast<int>(i);
+  }
+  return best;
+}
+
+AnalysisSettings FillCrossValidation::Apply(const CrossValidationRow& row,
+                                            const AnalysisSettings& settings) {
+  AnalysisSettings s = settings;
+  s.reconstructionMethod = row.method;
+  if (row.window > 0) s.SetWindowLength(row.window);
+  if (row.rank > 0) {
+    s.eigentriples.clear();
+    s.ChooseEigentriples(1, row.rank);
+  }
+  s.residualFill = row.residual;
+  return s;
+}
+
+}  // namespace vorel

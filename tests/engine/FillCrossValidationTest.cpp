@@ -1,0 +1,117 @@
+// Cross-validation of the fills: the hidden sample, the reproducible table,
+// the choice of the number of eigentriples and of the best fill.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "TestSeries.h"
+#include "engine/FillCrossValidation.h"
+
+namespace vorel {
+namespace {
+
+using test::kNaN;
+using test::MakeSeries;
+
+std::vector<double> TwoSines(int n, double noise, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::normal_distribution<double> g(0.0, noise);
+  const double pi = std::acos(-1.0);
+  std::vector<double> v(static_cast<size_t>(n));
+  for (int t = 1; t <= n; ++t) {
+    v[t - 1] = 2.0 * std::sin(2 * pi * t / 12.0) + 1.2 * std::cos(2 * pi * t / 5.3) + g(rng);
+  }
+  return v;
+}
+
+TEST(FillCrossValidation, HidesPresentInteriorRunsOnlyAndRepeatsBySeed) {
+  std::vector<double> v = TwoSines(400, 0.3, 1);
+  for (int t : {0, 1, 57, 58, 59, 200, 301, 302, 303, 304, 399}) v[static_cast<size_t>(t)] = kNaN;
+  const MaskedSeries s = MakeSeries(v);
+  for (std::uint64_t seed : {1u, 2u, 99u}) {
+    const std::vector<unsigned char> h = FillCrossValidation::HiddenSample(s, 0.05, seed);
+    int count = 0;
+    for (int t = 1; t <= s.length(); ++t) {
+      if (h[t - 1] == 0) continue;
+      ++count;
+      EXPECT_TRUE(s.isValid(t)) << t;
+    }
+    // Every hidden run has a present, unhidden neighbour on either side.
+    for (int t = 1; t <= s.length(); ++t) {
+      if (h[t - 1] == 0) continue;
+      if (t == 1 || h[t - 2] == 0) {
+        ASSERT_GT(t, 1);
+        EXPECT_TRUE(s.isValid(t - 1));
+      }
+      if (t == s.length() || h[t] == 0) {
+        ASSERT_LT(t, s.length());
+        EXPECT_TRUE(s.isValid(t + 1));
+      }
+    }
+    EXPECT_GE(count, 19);  // 5 % of 389
+    EXPECT_LE(count, 19 + 4);
+    EXPECT_EQ(h, FillCrossValidation::HiddenSample(s, 0.05, seed));
+  }
+  EXPECT_NE(FillCrossValidation::HiddenSample(s, 0.05, 1),
+            FillCrossValidation::HiddenSample(s, 0.05, 2));
+}
+
+TEST(FillCrossValidation, SameSeedSameTableAndTheRanksOfTheGrid) {
+  std::vector<double> v = TwoSines(300, 0.5, 4);
+  for (int t = 100; t < 104; ++t) v[static_cast<size_t>(t)] = kNaN;
+  const MaskedSeries s = MakeSeries(v);
+  AnalysisSettings settings = test::Settings(48);
+  settings.reconstructionMethod = ReconstructionMethod::kIterative;
+  CrossValidationOptions o;
+  o.ranks = {1, 2, 3, 4, 5, 6, 7, 8};
+  const CrossValidationTable a = FillCrossValidation::Run(s, settings, o);
+  const CrossValidationTable b = FillCrossValidation::Run(s, settings, o);
+  ASSERT_EQ(a.rows.size(), 8u + 2u);  // the ranks, linear, state space
+  for (size_t i = 0; i < a.rows.size(); ++i) {
+    EXPECT_EQ(a.rows[i].rmse, b.rows[i].rmse);
+    EXPECT_EQ(a.rows[i].mae, b.rows[i].mae);
+    EXPECT_GT(a.rows[i].rmse, 0.0);
+    EXPECT_LE(a.rows[i].mae, a.rows[i].rmse);
+  }
+  EXPECT_EQ(a.hidden.size(), 3u);
+  // A noisy sum of two sines has rank 4.
+  const int best = FillCrossValidation::BestOf(a, ReconstructionMethod::kIterative);
+  ASSERT_GE(best, 0);
+  EXPECT_EQ(a.rows[static_cast<size_t>(best)].rank, 4);
+  // Its fill beats a straight line on it.
+  EXPECT_LT(a.rows[static_cast<size_t>(best)].rmse, a.rows[static_cast<size_t>(a.linear)].rmse);
+}
+
+TEST(FillCrossValidation, AutoPicksALocalFillOnARandomWalkAndSsaOnTwoSines) {
+  {
+    std::mt19937 rng(5);
+    std::normal_distribution<double> g(0.0, 1.0);
+    std::vector<double> v(400);
+    double x = 0.0;
+    for (double& y : v) y = (x += g(rng));
+    for (int start : {50, 120, 200, 260, 330}) {
+      for (int t = start; t < start + 3; ++t) v[static_cast<size_t>(t)] = kNaN;
+    }
+    const CrossValidationTable t =
+        FillCrossValidation::Auto(MakeSeries(v), test::Settings(100), CrossValidationOptions{});
+    ASSERT_GE(t.best, 0);
+    const ReconstructionMethod m = t.rows[static_cast<size_t>(t.best)].method;
+    EXPECT_TRUE(m == ReconstructionMethod::kLinear || m == ReconstructionMethod::kStateSpace)
+        << t.rows[static_cast<size_t>(t.best)].Label();
+  }
+  {
+    std::vector<double> v = TwoSines(360, 0.3, 6);
+    for (int t = 170; t < 200; ++t) v[static_cast<size_t>(t)] = kNaN;
+    const CrossValidationTable t =
+        FillCrossValidation::Auto(MakeSeries(v), test::Settings(100), CrossValidationOptions{});
+    ASSERT_GE(t.best, 0);
+    EXPECT_EQ(t.rows[static_cast<size_t>(t.best)].method, ReconstructionMethod::kIterative)
+        << t.rows[static_cast<size_t>(t.best)].Label();
+  }
+}
+
+}  // namespace
+}  // namespace vorel

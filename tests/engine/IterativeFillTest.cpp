@@ -1,0 +1,227 @@
+// The iterative gap fill: its fast covariance and diagonal averaging against
+// dense references, present values kept to the bit, a series of rank r filled
+// exactly, and the pipeline's gap-filling methods, centring and residual fill.
+
+#include <gtest/gtest.h>
+
+#include <Eigen/QR>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "TestSeries.h"
+#include "engine/Exceptions.h"
+#include "engine/IterativeFill.h"
+#include "engine/SsaPipeline.h"
+
+namespace vorel {
+namespace {
+
+using test::kNaN;
+using test::MakeSeries;
+
+Vector RandomVector(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::normal_distribution<double> g(0.0, 1.0);
+  Vector v(n);
+  for (int i = 0; i < n; ++i) v(i) = 5.0 + g(rng);
+  return v;
+}
+
+// The L x K trajectory, stored.
+Matrix Trajectory(const Vector& z, int L) {
+  const int K = static_cast<int>(z.size()) - L + 1;
+  Matrix X(L, K);
+  for (int j = 0; j < K; ++j) X.col(j) = z.segment(j, L);
+  return X;
+}
+
+// Dense diagonal averaging of a stored L x K matrix.
+Vector Hankelized(const Matrix& Y) {
+  const int L = static_cast<int>(Y.rows());
+  const int K = static_cast<int>(Y.cols());
+  Vector sums = Vector::Zero(L + K - 1);
+  Vector counts = Vector::Zero(L + K - 1);
+  for (int i = 0; i < L; ++i) {
+    for (int j = 0; j < K; ++j) {
+      sums(i + j) += Y(i, j);
+      counts(i + j) += 1.0;
+    }
+  }
+  return sums.cwiseQuotient(counts);
+}
+
+TEST(IterativeFill, CovarianceAndAveragingMatchDenseProducts) {
+  // (N, L, r): small and large windows, the direct and FFT first rows, the
+  // dense and FFT reconstructions.
+  const std::vector<std::array<int, 3>> cases = {
+      {30, 7, 2}, {200, 40, 3}, {3000, 300, 2}, {2500, 1200, 5}, {4000, 600, 12}};
+  for (const auto& [N, L, r] : cases) {
+    SCOPED_TRACE(testing::Message() << "N=" << N << " L=" << L << " r=" << r);
+    const Vector z = RandomVector(N, static_cast<unsigned>(N + L));
+    const Matrix X = Trajectory(z, L);
+    const Matrix dense = X * X.transpose();
+    const Matrix fast = IterativeFill::LagCovariance(z, L);
+    EXPECT_LE((fast - dense).cwiseAbs().maxCoeff(), 1e-10 * dense.cwiseAbs().maxCoeff());
+    // Any orthonormal U.
+    const Matrix U =
+        Eigen::HouseholderQR<Matrix>(Matrix(RandomVector(L * r, 7).reshaped(L, r))).householderQ() *
+        Matrix::Identity(L, r);
+    const Vector reference = Hankelized(U * (U.transpose() * X));
+    const Vector averaged = IterativeFill::DiagonalAverage(z, U);
+    EXPECT_LE((averaged - reference).cwiseAbs().maxCoeff(), 1e-10 * z.cwiseAbs().maxCoeff());
+  }
+}
+
+// A series of rank 4 around a level, with gaps inside and at both ends.
+std::vector<double> RankFourWithGaps(int n, std::vector<double>* truth) {
+  std::vector<double> v(static_cast<size_t>(n));
+  const double pi = std::acos(-1.0);
+  for (int t = 1; t <= n; ++t) {
+    v[t - 1] = 3.0 * std::sin(2 * pi * t / 12.0) + 1.5 * std::cos(2 * pi * t / 7.3 + 0.4);
+  }
+  *truth = v;
+  for (int t : {1, 2, 40, 41, 42, 43, 44, 90, 120, 121, 122, 123, 124, 125, 126, 127, 199, 200}) {
+    v[t - 1] = kNaN;
+  }
+  return v;
+}
+
+TEST(IterativeFill, FillsASeriesOfRankRExactlyAndKeepsPresentValues) {
+  std::vector<double> truth;
+  const MaskedSeries s = MakeSeries(RankFourWithGaps(200, &truth));
+  for (CentringMethod centring : {CentringMethod::None, CentringMethod::Mean}) {
+    // Without centring the series is rank 4; the mean taken out leaves it
+    // rank 4 plus a constant that the leading 4 cannot hold exactly, so only
+    // the uncentred run must be exact.
+    IterativeFillOptions o;
+    o.centring = centring;
+    o.tolerance = 1e-15;
+    o.maxIterations = 20000;
+    const IterativeFillResult r = IterativeFill::Run(s, 30, {1, 2, 3, 4}, o);
+    for (int t = 1; t <= s.length(); ++t) {
+      if (s.isValid(t)) {
+        EXPECT_EQ(std::memcmp(&r.filled(t - 1), &s.values()(t - 1), sizeof(double)), 0) << t;
+      }
+    }
+    if (centring == CentringMethod::None) {
+      double worst = 0.0;
+      for (int t = 1; t <= s.length(); ++t)
+        worst = std::max(worst, std::abs(r.filled(t - 1) - truth[t - 1]));
+      EXPECT_LT(worst, 1e-8);
+      EXPECT_GT(r.iterations, 4);
+    }
+  }
+}
+
+TEST(IterativeFill, StagesGrowAndReportTheirCounts) {
+  std::vector<double> truth;
+  const MaskedSeries s = MakeSeries(RankFourWithGaps(200, &truth));
+  std::vector<int> ranks;
+  int lastIterations = 0;
+  IterativeFillOptions o;
+  const IterativeFillResult r = IterativeFill::Run(s, 40, {1, 2, 3, 4}, o, nullptr,
+                                                   [&](int rank, const IterativeFillResult& stage) {
+                                                     ranks.push_back(rank);
+                                                     EXPECT_GE(stage.iterations, lastIterations);
+                                                     lastIterations = stage.iterations;
+                                                   });
+  EXPECT_EQ(ranks, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(r.iterations, lastIterations);
+  EXPECT_LE(r.iterations, 4 * o.maxIterations);
+  // A choice that is not the leading r runs as one stage.
+  ranks.clear();
+  IterativeFill::Run(s, 40, {2, 3}, o, nullptr,
+                     [&](int rank, const IterativeFillResult&) { ranks.push_back(rank); });
+  EXPECT_EQ(ranks, (std::vector<int>{2}));
+}
+
+TEST(IterativeFill, RefusesBadInputAndStopsOnCancel) {
+  const MaskedSeries s = MakeSeries(test::Harmonic(50, 1.0, 2.0, 0.5, 10.0));
+  IterativeFillOptions o;
+  EXPECT_THROW(IterativeFill::Run(s, 50, {1}, o), ExceptionWindowLength);
+  EXPECT_THROW(IterativeFill::Run(s, 10, {}, o), ExceptionNoEVSelected);
+  EXPECT_THROW(IterativeFill::Run(s, 10, {11}, o), ExceptionEigentripleOutOfRange);
+  struct Stop : ProgressSink {
+    bool cancelled() const override { return true; }
+  } stop;
+  std::vector<double> v = test::Harmonic(50, 1.0, 2.0, 0.5, 10.0);
+  v[20] = kNaN;
+  EXPECT_THROW(IterativeFill::Run(MakeSeries(v), 10, {1, 2}, o, &stop), WorkCancelled);
+}
+
+TEST(GapFillingMethods, PipelineKeepsPresentValuesAndReportsDetails) {
+  std::vector<double> truth;
+  const MaskedSeries s = MakeSeries(RankFourWithGaps(200, &truth));
+  SsaPipeline p(s);
+  AnalysisSettings settings = test::Settings(30);
+  settings.ChooseEigentriples(1, 4);
+  settings.reconstructionMethod = ReconstructionMethod::kIterative;
+  p.Run(settings);
+  const FillDetails& d = p.fillDetails();
+  EXPECT_EQ(d.centring, CentringMethod::Mean);
+  EXPECT_EQ(d.residual, ResidualFillMethod::Ar);
+  EXPECT_GT(d.iterations, 0);
+  double worst = 0.0;
+  for (int t = 1; t <= s.length(); ++t) {
+    if (!s.isValid(t)) worst = std::max(worst, std::abs(p.reconstructed().value(t) - truth[t - 1]));
+  }
+  EXPECT_LT(worst, 1e-3);
+  // The residual fill never touches what the reconstruction gives at present points.
+  AnalysisSettings plain = settings;
+  plain.residualFill = ResidualFillMethod::None;
+  SsaPipeline q(s);
+  q.Run(plain);
+  for (int t = 1; t <= s.length(); ++t) {
+    if (s.isValid(t)) {
+      EXPECT_EQ(q.reconstructed().value(t), p.reconstructed().value(t)) << t;
+    }
+  }
+}
+
+TEST(Centring, TakesTheLevelOutOfThePrincipalComponentsFill) {
+  // 100 plus unit noise with a 12-point gap, L = 40, threshold 40, principal
+  // components of the leading 3: uncentred the level leaks into the fill.
+  std::mt19937 rng(11);
+  std::normal_distribution<double> g(0.0, 1.0);
+  std::vector<double> v(300);
+  for (double& x : v) x = 100.0 + g(rng);
+  for (int t = 150; t < 162; ++t) v[t] = kNaN;
+  const MaskedSeries s = MakeSeries(v);
+  auto meanGapError = [&](std::optional<CentringMethod> centring) {
+    SsaPipeline p(s);
+    AnalysisSettings settings = test::Settings(40, 40);
+    settings.ChooseEigentriples(1, 3);
+    settings.reconstructionMethod = ReconstructionMethod::kPrincipalComponents;
+    settings.centring = centring;
+    p.Run(settings);
+    double sum = 0.0;
+    for (int t = 151; t <= 162; ++t) sum += p.reconstructed().value(t) - 100.0;
+    return sum / 12.0;
+  };
+  EXPECT_LT(meanGapError(std::nullopt), -10.0);  // the uncentred fault, as it was
+  EXPECT_LT(std::abs(meanGapError(CentringMethod::Mean)), 1.0);
+  EXPECT_LT(std::abs(meanGapError(CentringMethod::Line)), 1.0);
+}
+
+TEST(GapFillingMethods, StateSpaceFillsAndKeepsPresentValues) {
+  std::vector<double> v = test::Harmonic(120, 10.0, 2.0, 1.0, 12.0);
+  std::mt19937 rng(3);
+  std::normal_distribution<double> g(0.0, 0.1);
+  for (double& x : v) x += g(rng);
+  for (int t = 50; t < 54; ++t) v[t] = kNaN;
+  const MaskedSeries s = MakeSeries(v);
+  SsaPipeline p(s);
+  AnalysisSettings settings = test::Settings(24);
+  settings.ChooseEigentriples(1, 1);
+  settings.reconstructionMethod = ReconstructionMethod::kStateSpace;
+  p.Run(settings);
+  EXPECT_EQ(p.fillDetails().period, 12);
+  const std::vector<double> truth = test::Harmonic(120, 10.0, 2.0, 1.0, 12.0);
+  for (int t = 51; t <= 54; ++t) EXPECT_NEAR(p.reconstructed().value(t), truth[t - 1], 0.5);
+}
+
+}  // namespace
+}  // namespace vorel
