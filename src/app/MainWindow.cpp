@@ -81,6 +81,10 @@ MainWindow::MainWindow(CVorelDoc& document, QtHost& host, QWidget* parent)
   BuildStatusBar();
   connect(actions_, &CommandActions::triggered, this, &MainWindow::RunCommand);
   connect(view_, &VorelView::documentChanged, this, &MainWindow::Refresh);
+  // What the pointer reads on the page, in the message pane ("Ready" again
+  // when it leaves the plots).
+  connect(view_, &VorelView::readoutChanged, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
   host_.SetMainWindow(this);
   host_.SetProgressBar(progressBar_);
   host_.SetRedraw([this] { view_->update(); });
@@ -178,7 +182,8 @@ bool MainWindow::IsCommandEnabled(int id) const {
 }
 
 void MainWindow::UpdateTitle() {
-  const QString name = QString::fromStdString(document_.dataFileName);
+  const QString name = document_.seriesFromFile ? QString::fromStdString(document_.dataFileName)
+                                                : QStringLiteral("Simulated series");
   const QString product = QString::fromStdString(document_.registryProductName);
   setWindowTitle(name.isEmpty() ? product : name + QStringLiteral(" - ") + product);
 }

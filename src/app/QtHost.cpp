@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/dialogs/FaceRegistry.h"
 #include "document/InstallLayout.h"
 #include "document/dialogs/Dialog.h"
@@ -127,7 +128,7 @@ void QtHost::ShowMessage(const std::string& text, bool exclamation) {
     return;
   }
   QMessageBox box(exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                  QApplication::applicationDisplayName(), QString::fromStdString(text),
+                  Application::DisplayName(), QString::fromStdString(text),
                   QMessageBox::Ok, DialogParent());
   box.exec();
 }
@@ -164,6 +165,8 @@ DialogResult QtHost::RunModal(Dialog& dialog) {
   };
   QObject::connect(window, &DialogFace::commandClicked, window,
                    [&](int id) { guarded([&] { loop.Command(id); }); });
+  QObject::connect(window, &DialogFace::editChanged, window,
+                   [&](int id) { guarded([&] { loop.EditChange(id); }); });
   QObject::connect(window, &DialogFace::listDoubleClicked, window,
                    [&](int id) { guarded([&] { loop.DoubleClick(id); }); });
   QObject::connect(window, &DialogFace::activationChanged, window,
@@ -180,16 +183,21 @@ DialogResult QtHost::RunModal(Dialog& dialog) {
   return loop.result();
 }
 
+QString QtHost::FilterText(const FileFilter& filter) {
+  // Qt shows the pattern in parentheses after the label; a label that already
+  // ends with it ("TXT files *.txt") gives it up, so that it shows once.
+  QString label = QString::fromStdString(filter.label).trimmed();
+  const QString pattern = QString::fromStdString(filter.pattern);
+  if (label.endsWith(pattern)) label = label.left(label.size() - pattern.size()).trimmed();
+  return label + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
 std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request, bool save) {
   ModalLoop::Pause pause;
   if (seams_.fileDialog) return seams_.fileDialog(request, save);
   ArrowWhileWaiting arrow;
   QStringList filters;
-  for (const FileFilter& f : request.filters) {
-    // "TXT files *.txt" shows "*.txt": the label keeps its text, the pattern
-    // goes in parentheses as Qt expects.
-    filters << QString::fromStdString(f.label) + " (" + QString::fromStdString(f.pattern) + ")";
-  }
+  for (const FileFilter& f : request.filters) filters << FilterText(f);
   QFileDialog dialog(DialogParent(), QString::fromStdString(request.title),
                      QString::fromStdString(request.initialDirectory), filters.join(";;"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

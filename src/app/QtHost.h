@@ -46,6 +46,9 @@ class QtHost : public UiHost {
   }
   // Whether long work is running now.
   bool InLongWork() const { return longWorkDepth_ > 0; }
+  // The text of a filter in Qt's file dialog: "label (pattern)", the pattern
+  // shown once even when the label ends with it.
+  static QString FilterText(const FileFilter& filter);
 
   void MessageBox(const std::string& text) override;
   void MessageBoxExclamation(const std::string& text) override;

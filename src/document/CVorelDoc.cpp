@@ -104,6 +104,11 @@ bool CanGoBack(const CVorelDoc& d) {
   return d.nextStep > kStepCovariance && d.currentPage > PageInitialSeries;
 }
 bool HasDecomposition(const CVorelDoc& d) { return d.highestPage >= PageSingularValues; }
+// The covariance step again: after a decomposition, and from the threshold
+// curves its "Additional information" showed.
+bool CanRunCovariance(const CVorelDoc& d) {
+  return HasDecomposition(d) || (d.addInfoRequested && d.nextStep == kStepCovariance);
+}
 bool CanReconstruct(const CVorelDoc& d) { return d.nextStep >= kStepReconstruction; }
 bool HasEigenvectors(const CVorelDoc& d) { return d.highestPage >= PageEigenvectors; }
 bool HasReconstructedPage(const CVorelDoc& d) { return d.highestPage >= PageReconstructed; }
@@ -129,7 +134,7 @@ constexpr std::array<DocumentCommand, 22> kCommandTable{{
     {kCmdSaveAllSettings, Always, [](CVorelDoc& d) { d.SaveAllSettings(); }},
     {kCmdNextStep, HasSeries, [](CVorelDoc& d) { d.OnNextStep(); }},
     {kCmdPreviousStep, CanGoBack, [](CVorelDoc& d) { d.OnPreviousStep(); }},
-    {kCmdCovarianceMatrix, HasDecomposition, Run<kStepCovariance>},
+    {kCmdCovarianceMatrix, CanRunCovariance, Run<kStepCovariance>},
     {kCmdChoiceOfEigenvectors, HasDecomposition, Run<kStepChoice>},
     {kCmdReconstruction, CanReconstruct, Run<kStepReconstruction>},
     {kCmdCompare, HasReconstruction, [](CVorelDoc& d) { d.OnCompare(); }},
@@ -236,8 +241,16 @@ bool CVorelDoc::RunCovarianceStep() {
 
   // The dialog runs the step; a refused or cancelled one changes nothing.
   CDialogCovarianceMatrix dialog(host_, pipeline, settings);
+  if (typedCovarianceEntries) {
+    dialog.windowLength = typedCovarianceEntries->windowLength;
+    dialog.methodIndex = typedCovarianceEntries->methodIndex;
+    dialog.threshold = typedCovarianceEntries->threshold;
+  }
   if (host_.RunModal(dialog) != DialogResult::Ok) return false;
+  typedCovarianceEntries.reset();
   if (dialog.additionalInfo) {
+    typedCovarianceEntries =
+        CovarianceEntries{dialog.windowLength, dialog.methodIndex, dialog.threshold};
     addInfoRequested = true;
     addInfoWindowLength = dialog.additionalInfoWindowLength;
     currentPage = PageAdditionalInfo;
@@ -398,6 +411,7 @@ void CVorelDoc::OnSimulateSeries() {
   });
   editFlags.Resize(N);
   editFlags.SetAllValid(true);
+  ForgetSeriesRanges();
 
   const int L = N / 2 + N % 2;  // ceil(N / 2) without overflow
   try {
@@ -429,6 +443,7 @@ void CVorelDoc::OnEditSourceSeries() {
   Redraw();
   const int M = dialog.workSeries.length();
   pipeline.SetSeries(std::move(dialog.workSeries));
+  typedCovarianceEntries.reset();  // typed for the series before the edit
   loadedSeries.Assign(dialog.workLoaded);
   editFlags.Resize(M);
   editFlags.CopyFlagsFrom(dialog.workFlags);
@@ -453,6 +468,11 @@ void CVorelDoc::TakeSeries(const MaskedSeries& column) {
   pipeline.SetSeries(column);
 }
 
+void CVorelDoc::ForgetSeriesRanges() {
+  for (GraphOptions& g : graphOptions) g.AutoX = true;
+  typedCovarianceEntries.reset();
+}
+
 bool CVorelDoc::OnOpenData(const std::string& startFile) {
   CDialogFileChoice dialog(host_, fileChoiceContext());
   char display[64];
@@ -473,6 +493,7 @@ bool CVorelDoc::OnOpenData(const std::string& startFile) {
 
   setInputFormat(dialog.format);
   TakeSeries(dialog.chosen);
+  ForgetSeriesRanges();
   dataFilePath = dialog.filePath;
   seriesName = dialog.seriesName;
   dataFileName = LastPathComponent(dataFilePath);

@@ -170,6 +170,8 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       MaskedSeries singular = AllPresent(Curve(a.eigenvalues));
       singular.SqrtEach();
       c.curves = {singular};
+      if (a.shares != nullptr) c.readouts.push_back({0, "share", "%", AllPresent(*a.shares)});
+      c.offersLogScale = true;
       break;
     }
     case PageEigenvectors: {

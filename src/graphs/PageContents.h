@@ -8,6 +8,7 @@
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 #include "graphs/GraphTexts.h"
+#include "graphs/ReadoutSeries.h"
 
 namespace vorel {
 
@@ -57,6 +58,11 @@ struct PageContents {
   GraphTexts texts;
   std::vector<MaskedSeries> curves;  // curve j of graph i at i * curveCount + j
   bool autoXOff = false;             // the graph's AutoX is switched off before drawing
+  // What the pointer's readout shows besides the curves' values.
+  std::vector<ReadoutSeries> readouts;
+  // Whether the page offers a logarithmic value axis (its values are positive
+  // magnitudes whose structure a linear axis hides).
+  bool offersLogScale = false;
 
   // Width and height of the graph panel (the view's size, less the scroll bar).
   int width = 0;

@@ -1,6 +1,8 @@
 #include "graphs/PageRenderer.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "document/CVorelDoc.h"
 #include "graphs/PageContents.h"
@@ -11,18 +13,34 @@ void RenderedPage::RememberIn(GraphOptionsSet& set) const {
   if (options && graphIndex >= 0 && graphIndex < kGraphCount) set[graphIndex] = *options;
 }
 
-RenderedPage RenderPage(const CVorelDoc& document, PageGraphs& graphs, int width, int height) {
-  return RenderPage(document, PageResults::Of(document), graphs, width, height);
+namespace {
+
+// A white W x H picture (logical pixels) at the given device pixel ratio.
+QImage WhitePicture(int width, int height, double ratio) {
+  QImage image(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  return image;
+}
+
+}  // namespace
+
+RenderedPage RenderPage(const CVorelDoc& document, PageGraphs& graphs, int width, int height,
+                        double devicePixelRatio) {
+  return RenderPage(document, PageResults::Of(document), graphs, width, height, devicePixelRatio);
 }
 
 RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, PageGraphs& graphs,
-                        int width, int height) {
+                        int width, int height, double devicePixelRatio) {
   RenderedPage out;
   if (width <= 0 || height <= 0) return out;
+  const double ratio = std::isfinite(devicePixelRatio) && devicePixelRatio >= 1.0
+                           ? std::min(devicePixelRatio, 8.0)
+                           : 1.0;
   PageContents c = MakePageContents(document, results, width, height);
   if (c.empty || c.graphIndex < 0 || c.graphIndex >= kGraphCount) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = WhitePicture(width, height, ratio);
     QPainter painter(&image);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::white);
@@ -40,7 +58,8 @@ RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, P
   graph.Setup(c.width, c.height, c.graphCount, c.curveCount, c.labelOrigin);
   graph.SetTexts(std::move(c.texts));
   graph.SetCurves(std::move(c.curves));
-  const QImage picture = graph.Render();
+  graph.SetReadouts(std::move(c.readouts));
+  const QImage picture = graph.Render(ratio);
   out.graphIndex = c.graphIndex;
   out.options = graph.options();
   if (c.width == width) {
@@ -48,8 +67,7 @@ RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, P
     return out;
   }
 
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::white);
+  QImage image = WhitePicture(width, height, ratio);
   QPainter painter(&image);
   painter.drawImage(QPoint(0, 0), picture);
   painter.end();

@@ -1,0 +1,361 @@
+// The window as a scientist new to it uses it, through its real widgets: the
+// first run on the bundled CO2 series reaches the filled series without a
+// refusal (the covariance dialog's live count and its "Smallest that keeps
+// vectors"); zoom, pan, readout and the right button's menu on a page; the
+// eigenvectors page by keyboard; and the faults mended on the way (the about
+// box's opener, the commands' status texts, file filters, window titles).
+//
+// With VOREL_SCREENS_DIR set, the test also writes the pictures of the user
+// guide and the README there (the dialog, the zoom, the readout, the menu).
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+#include <cstdlib>
+
+#include "FaceDriver.h"
+#include "app/Application.h"
+#include "app/CommandActions.h"
+#include "app/HyperlinkLabel.h"
+#include "app/MainWindow.h"
+#include "app/QtHost.h"
+#include "app/VorelView.h"
+#include "document/CVorelDoc.h"
+#include "document/CommandIds.h"
+#include "document/dialogs/CDialogCovarianceMatrix.h"
+#include "document/dialogs/CDialogEVGrouping.h"
+#include "document/dialogs/CDialogFileChoice.h"
+#include "document/dialogs/CDialogReconstruction.h"
+#include "graphs/Graph.h"
+
+using namespace vorel;
+using test::FaceDriver;
+
+namespace {
+
+const QString kExamples = QStringLiteral(VOREL_EXAMPLES_DIR);
+
+struct Program {
+  QTemporaryDir folder;
+  QtHost host;
+  QStringList files;
+  QStringList messages;
+  std::unique_ptr<CVorelDoc> document;
+  std::unique_ptr<MainWindow> window;
+  FaceDriver driver;
+
+  Program() {
+    host.SetProgramFolder(folder.path());
+    host.seams().fileDialog = [this](const FileDialogRequest&, bool) -> std::optional<std::string> {
+      if (files.isEmpty()) return std::nullopt;
+      return files.takeFirst().toStdString();
+    };
+    host.seams().messageBox = [this](const std::string& text, bool) {
+      messages << QString::fromStdString(text);
+    };
+    document = std::make_unique<CVorelDoc>(host);
+    document->LoadGraphSettings();
+    window = std::make_unique<MainWindow>(*document, host);
+    window->resize(900, 650);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void Run(int id) {
+    QAction* action = window->actions().action(id);
+    QVERIFY2(action != nullptr && action->isEnabled(), qPrintable(QString::number(id)));
+    action->trigger();
+    QTest::qWait(20);
+  }
+  void ExpectQuiet(const char* step) {
+    QVERIFY2(messages.isEmpty(), qPrintable(QString(step) + ": " + messages.join(" | ")));
+    QVERIFY2(driver.faults.isEmpty(), qPrintable(QString(step) + ": " + driver.faults.join(" | ")));
+    QVERIFY2(driver.idle(), qPrintable(QString(step) + ": a dialog did not open"));
+  }
+  VorelView* view() const { return window->view(); }
+  Graph& graph() const {
+    return view()->graphs()[GraphIndexOfPage(document->currentPage)];
+  }
+  GraphOptions& options() const {
+    return document->graphOptions[GraphIndexOfPage(document->currentPage)];
+  }
+  // The co2 series with gaps, opened as the README's quick start does.
+  void OpenCo2() {
+    files << QDir(kExamples).filePath("co2-gaps.txt");
+    driver.Expect("CDialogFileChoice", [](DialogFace& f) {
+      FaceDriver::Click(f, CDialogFileChoice::kIdOpenFile);
+      FaceDriver::DoubleClickRow(f, CDialogFileChoice::kIdNames, 0);
+      FaceDriver::Click(f, kIdOk);
+    });
+    Run(kCmdOpenData);
+    ExpectQuiet("open data");
+    view()->repaint();
+  }
+};
+
+// Writes a picture for the documentation when VOREL_SCREENS_DIR is set.
+void Screen(QWidget* widget, const char* name) {
+  const QString dir = qEnvironmentVariable("VOREL_SCREENS_DIR");
+  if (dir.isEmpty() || widget == nullptr) return;
+  QDir().mkpath(dir);
+  QVERIFY(widget->grab().save(QDir(dir).filePath(QString::fromLatin1(name))));
+}
+
+QString KeptLine(DialogFace& f) {
+  return QString::fromStdString(f.Text(CDialogCovarianceMatrix::kIdKeptCount));
+}
+
+}  // namespace
+
+class ScientistWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void firstRunFillsTheCo2SeriesWithoutARefusal();
+  void zoomPanAndReadoutOnAPage();
+  void rightButtonMenuExportsThePage();
+  void aboutBoxReportsAFailingOpener();
+  void statusTextsFiltersAndTitles();
+};
+
+void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
+  Program p;
+  p.OpenCo2();
+  QCOMPARE(p.document->pipeline.length(), 468);
+
+  // The proposed L = 234 with threshold 0 keeps nothing: the dialog says so
+  // before OK, and "Smallest that keeps vectors" proposes 8 (half of the 235
+  // lagged vectors have at most 8 missing values).
+  QStringList lines;
+  p.driver.Expect("CDialogCovarianceMatrix", [&lines](DialogFace& f) {
+    using D = CDialogCovarianceMatrix;
+    QCOMPARE(f.Text(D::kIdWindowLength), std::string("234"));
+    lines << KeptLine(f);
+    FaceDriver::Type(f, D::kIdWindowLength, QStringLiteral("60"));
+    lines << KeptLine(f);  // live, on each keystroke
+    FaceDriver::Type(f, D::kIdWindowLength, QStringLiteral("234"));
+    FaceDriver::Click(f, D::kIdSmallestThreshold);
+    QCOMPARE(f.Text(D::kIdThreshold), std::string("8"));
+    lines << KeptLine(f);
+    Screen(&f, "covariance-live-count.png");
+    FaceDriver::Click(f, kIdOk);
+  });
+  p.Run(kCmdNextStep);
+  p.ExpectQuiet("covariance");
+  QCOMPARE(lines.size(), 3);
+  QVERIFY2(lines[0].startsWith("Warning: none of the 235 lagged vectors"), qPrintable(lines[0]));
+  QCOMPARE(lines[1], QStringLiteral("kept 211 of 409 lagged vectors"));
+  QVERIFY2(lines[2].startsWith("kept ") && lines[2].endsWith(" of 235 lagged vectors"),
+           qPrintable(lines[2]));
+  QCOMPARE(p.document->pipeline.settings().threshold, 8);
+
+  // The eigenvectors page by keyboard: arrows, Page Down, End, Home.
+  p.Run(kCmdNextStep);
+  QCOMPARE(p.document->currentPage, int(PageEigenvectors));
+  p.view()->setFocus();
+  QTest::keyClick(p.view(), Qt::Key_Down);
+  QCOMPARE(p.document->firstEigenvector, 2);
+  QTest::keyClick(p.view(), Qt::Key_PageDown);
+  QCOMPARE(p.document->firstEigenvector, 4);
+  QTest::keyClick(p.view(), Qt::Key_Up);
+  QCOMPARE(p.document->firstEigenvector, 3);
+  QTest::keyClick(p.view(), Qt::Key_End);
+  QCOMPARE(p.document->firstEigenvector, 233);
+  QTest::keyClick(p.view(), Qt::Key_Home);
+  QCOMPARE(p.document->firstEigenvector, 1);
+
+  p.driver.Expect("CDialogEVGrouping", [](DialogFace& f) {
+    FaceDriver::Click(f, CDialogEVGrouping::kIdAllNotUsed);
+    FaceDriver::SelectRange(f, CDialogEVGrouping::kIdNotUsed, 0, 3);
+    FaceDriver::Click(f, CDialogEVGrouping::kIdMoveToUsed);
+    FaceDriver::Click(f, kIdOk);
+  });
+  p.Run(kCmdNextStep);
+  p.ExpectQuiet("choice");
+  p.driver.Expect("CDialogReconstruction", [](DialogFace& f) { FaceDriver::Click(f, kIdOk); });
+  p.Run(kCmdNextStep);
+  p.ExpectQuiet("reconstruction");
+  QCOMPARE(p.document->currentPage, int(PageInitialAndReconstructed));
+  const MaskedSeries& filled = p.document->pipeline.reconstructed();
+  QCOMPARE(filled.length(), 468);
+  QCOMPARE(filled.CountValid(), 468);  // every gap filled
+  Screen(p.window.get(), "co2-filled.png");
+}
+
+void ScientistWindowTest::zoomPanAndReadoutOnAPage() {
+  Program p;
+  p.OpenCo2();
+  VorelView* view = p.view();
+  Graph& g = p.graph();
+  QVERIFY(g.drewGraphs());
+
+  // The readout: index and value under the pointer, and "Ready" off the plot.
+  QTest::mouseMove(view, QPoint(g.XOf(3), g.YOf(0, 330.0)));
+  const QString readout = p.window->statusBar()->currentMessage();
+  QVERIFY2(readout.startsWith("x = 3   Initial series = 316.5"), qPrintable(readout));
+  QCOMPARE(view->readout(), readout);
+  QTest::mouseMove(view, QPoint(g.XOf(101), g.YOf(0, 330.0)));  // x(100..) are missing
+  QVERIFY2(p.window->statusBar()->currentMessage().contains("missing"),
+           qPrintable(p.window->statusBar()->currentMessage()));
+  Screen(p.window.get(), "readout.png");
+
+  // A rubber band from index 100 to 200 over 320..345 zooms both axes; the
+  // page's options say so (the settings file and "Save series" read them).
+  QTest::mousePress(view, Qt::LeftButton, {}, QPoint(g.XOf(100), g.YOf(0, 345.0)));
+  QTest::mouseMove(view, QPoint(g.XOf(150), g.YOf(0, 330.0)));
+  QTest::mouseMove(view, QPoint(g.XOf(200), g.YOf(0, 320.0)));
+  QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(g.XOf(200), g.YOf(0, 320.0)));
+  GraphOptions& o = p.options();
+  QVERIFY(!o.AutoX);
+  QVERIFY(!o.AutoY);
+  QVERIFY2(std::abs(o.XLeftBound - 100) <= 1 && std::abs(o.XRightBound - 200) <= 1,
+           qPrintable(QStringLiteral("%1..%2").arg(o.XLeftBound).arg(o.XRightBound)));
+  QVERIFY(std::abs(o.YLowerBound - 320.0) < 0.5 && std::abs(o.YUpperBound - 345.0) < 0.5);
+  view->repaint();
+  QCOMPARE(g.layout().first, o.XLeftBound);
+  QCOMPARE(g.layout().last, o.XRightBound);
+  QTest::mouseMove(view, QPoint(g.XOf(150), g.YOf(0, 330.0)));
+  Screen(p.window.get(), "zoom.png");
+
+  // Shift+drag pans: the width stays, the range moves to later indices.
+  const int width = o.XRightBound - o.XLeftBound;
+  const int left = o.XLeftBound;
+  const QPoint from(g.XOf(150), g.YOf(0, 330.0));
+  QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, from);
+  QTest::mouseMove(view, from - QPoint(static_cast<int>(20 * g.layout().sx), 0));
+  QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier,
+                      from - QPoint(static_cast<int>(20 * g.layout().sx), 0));
+  QCOMPARE(o.XRightBound - o.XLeftBound, width);
+  QVERIFY2(o.XLeftBound > left, qPrintable(QString::number(o.XLeftBound)));
+
+  // The wheel zooms in around the pointer.
+  view->repaint();
+  const QPointF at(g.XOf(150), g.YOf(0, 330.0));
+  QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  QVERIFY2(o.XRightBound - o.XLeftBound < width, qPrintable(QString::number(o.XRightBound)));
+
+  // Home returns to the automatic ranges.
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Home);
+  QVERIFY(o.AutoX);
+  QVERIFY(o.AutoY);
+  QCOMPARE(o.XLeftBound, 1);
+  QCOMPARE(o.XRightBound, 468);
+
+  // Off the plots the readout clears.
+  QTest::mouseMove(view, QPoint(2, 2));
+  QCOMPARE(view->readout(), QString());
+  QCOMPARE(p.window->statusBar()->currentMessage(), QStringLiteral("Ready"));
+}
+
+void ScientistWindowTest::rightButtonMenuExportsThePage() {
+  Program p;
+  p.OpenCo2();
+  VorelView* view = p.view();
+  QMenu* menu = view->MakeContextMenu();
+  const auto action = [menu](const char* name) {
+    QAction* a = menu->findChild<QAction*>(QString::fromLatin1(name));
+    if (a == nullptr) qFatal("no action %s", name);
+    return a;
+  };
+  QVERIFY(!action("resetZoom")->isEnabled());  // nothing zoomed yet
+  // The menu as the user sees it.
+  menu->popup(view->mapToGlobal(QPoint(200, 200)));
+  QVERIFY(QTest::qWaitForWindowExposed(menu));
+  Screen(menu, "context-menu.png");
+  menu->hide();
+
+  action("copyImage")->trigger();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  QCOMPARE(copied.size(), view->size());
+
+  const QString png = QDir(p.folder.path()).filePath("page.png");
+  const QString svg = QDir(p.folder.path()).filePath("page");  // the suffix is added
+  const QString pdf = QDir(p.folder.path()).filePath("page.pdf");
+  p.files << png << svg << pdf;
+  action("savePng")->trigger();
+  action("saveSvg")->trigger();
+  action("savePdf")->trigger();
+  p.ExpectQuiet("export");
+  const QImage written(png);
+  QVERIFY(!written.isNull());
+  QCOMPARE(written.width(), qRound(view->width() * view->devicePixelRatioF()));
+  QFile svgFile(svg + ".svg");
+  QVERIFY(svgFile.open(QIODevice::ReadOnly));
+  const QByteArray svgText = svgFile.readAll();
+  QVERIFY(svgText.contains("<svg"));
+  QVERIFY(svgText.contains("Time series"));  // the title is text, not pixels
+  QFile pdfFile(pdf);
+  QVERIFY(pdfFile.open(QIODevice::ReadOnly));
+  QVERIFY(pdfFile.read(5) == "%PDF-");
+
+  // "Show legends" switches the page's option.
+  const bool legends = p.options().ShowLegends;
+  action("showLegends")->trigger();
+  QCOMPARE(p.options().ShowLegends, !legends);
+  delete menu;
+}
+
+void ScientistWindowTest::aboutBoxReportsAFailingOpener() {
+  // An xdg-open that finds no browser exits with 3: reported as "no
+  // application associated" (31), not as success; one that succeeds is 33.
+  QTemporaryDir bin;
+  const QString opener = QDir(bin.path()).filePath("xdg-open");
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", bin.path().toLocal8Bit() + ":" + oldPath);
+  for (const auto& [status, code] : {std::pair{3, 31}, std::pair{0, 33}, std::pair{4, 29}}) {
+    QFile script(opener);
+    QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toLatin1());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(HyperlinkLabel::OpenWithDesktop(QStringLiteral("http://example.org")), code);
+  }
+  qputenv("PATH", oldPath);
+}
+
+void ScientistWindowTest::statusTextsFiltersAndTitles() {
+  Program p;
+  const auto status = [&p](int id) { return p.window->actions().action(id)->statusTip(); };
+  QCOMPARE(status(kCmdCadzow), QStringLiteral("Cadzow's iterations"));
+  QCOMPARE(status(kCmdCompare), QStringLiteral("Compare the reconstructed time series with..."));
+  QCOMPARE(status(kCmdEditSourceSeries), QStringLiteral("Edit series"));
+
+  // Each pattern shows once.
+  QCOMPARE(QtHost::FilterText({"VRL files *.vrl", "*.vrl"}), QStringLiteral("VRL files (*.vrl)"));
+  QCOMPARE(QtHost::FilterText({"Data files", "*.txt *.csv *.dat *.vrl"}),
+           QStringLiteral("Data files (*.txt *.csv *.dat *.vrl)"));
+  QCOMPARE(QtHost::FilterText({"All files", "*"}), QStringLiteral("All files (*)"));
+
+  // No application display name: the platform appends none (" — Vorel") to
+  // the dialogs' titles; message boxes still say "Vorel".
+  QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
+  QCOMPARE(Application::DisplayName(), QStringLiteral("Vorel"));
+
+  // The title follows a simulated series.
+  QCOMPARE(p.window->windowTitle(), QStringLiteral("Vorel"));
+  p.document->seriesFromFile = false;
+  p.window->Refresh();
+  QCOMPARE(p.window->windowTitle(), QStringLiteral("Simulated series - Vorel"));
+}
+
+// The program's own application object (its names), with its settings in a
+// folder of the test's own.
+int main(int argc, char** argv) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  Application app(argc, argv);
+  ScientistWindowTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "ScientistWindowTest.moc"
