@@ -131,29 +131,32 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
 
   // The proposed L = 234 with threshold 0 keeps nothing: the dialog says so
   // before OK, and "Smallest that keeps vectors" proposes 8 (half of the 235
-  // lagged vectors have at most 8 missing values).
+  // lagged vectors have at most 8 missing values). The README's quick start
+  // then types L = 60 (five years of months) and threshold 0, and the line
+  // says what they keep as they are typed.
   QStringList lines;
   p.driver.Expect("CDialogCovarianceMatrix", [&lines](DialogFace& f) {
     using D = CDialogCovarianceMatrix;
     QCOMPARE(f.Text(D::kIdWindowLength), std::string("234"));
     lines << KeptLine(f);
-    FaceDriver::Type(f, D::kIdWindowLength, QStringLiteral("60"));
-    lines << KeptLine(f);  // live, on each keystroke
-    FaceDriver::Type(f, D::kIdWindowLength, QStringLiteral("234"));
     FaceDriver::Click(f, D::kIdSmallestThreshold);
     QCOMPARE(f.Text(D::kIdThreshold), std::string("8"));
     lines << KeptLine(f);
     Screen(&f, "covariance-live-count.png");
+    FaceDriver::Type(f, D::kIdWindowLength, QStringLiteral("60"));
+    FaceDriver::Type(f, D::kIdThreshold, QStringLiteral("0"));
+    lines << KeptLine(f);  // live, on each keystroke
     FaceDriver::Click(f, kIdOk);
   });
   p.Run(kCmdNextStep);
   p.ExpectQuiet("covariance");
   QCOMPARE(lines.size(), 3);
   QVERIFY2(lines[0].startsWith("Warning: none of the 235 lagged vectors"), qPrintable(lines[0]));
-  QCOMPARE(lines[1], QStringLiteral("kept 211 of 409 lagged vectors"));
-  QVERIFY2(lines[2].startsWith("kept ") && lines[2].endsWith(" of 235 lagged vectors"),
-           qPrintable(lines[2]));
-  QCOMPARE(p.document->pipeline.settings().threshold, 8);
+  QVERIFY2(lines[1].startsWith("kept ") && lines[1].endsWith(" of 235 lagged vectors"),
+           qPrintable(lines[1]));
+  QCOMPARE(lines[2], QStringLiteral("kept 211 of 409 lagged vectors"));
+  QCOMPARE(p.document->pipeline.settings().windowLength, 60);
+  QCOMPARE(p.document->pipeline.settings().threshold, 0);
 
   // The eigenvectors page by keyboard: arrows, Page Down, End, Home.
   p.Run(kCmdNextStep);
@@ -166,13 +169,13 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
   QTest::keyClick(p.view(), Qt::Key_Up);
   QCOMPARE(p.document->firstEigenvector, 3);
   QTest::keyClick(p.view(), Qt::Key_End);
-  QCOMPARE(p.document->firstEigenvector, 233);
+  QCOMPARE(p.document->firstEigenvector, 59);
   QTest::keyClick(p.view(), Qt::Key_Home);
   QCOMPARE(p.document->firstEigenvector, 1);
 
   p.driver.Expect("CDialogEVGrouping", [](DialogFace& f) {
     FaceDriver::Click(f, CDialogEVGrouping::kIdAllNotUsed);
-    FaceDriver::SelectRange(f, CDialogEVGrouping::kIdNotUsed, 0, 3);
+    FaceDriver::SelectRange(f, CDialogEVGrouping::kIdNotUsed, 0, 5);
     FaceDriver::Click(f, CDialogEVGrouping::kIdMoveToUsed);
     FaceDriver::Click(f, kIdOk);
   });
@@ -185,7 +188,32 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
   const MaskedSeries& filled = p.document->pipeline.reconstructed();
   QCOMPARE(filled.length(), 468);
   QCOMPARE(filled.CountValid(), 468);  // every gap filled
+  // The fill against the series without gaps (examples/co2.txt): within a
+  // few tenths of a ppm on average at the 20 gaps (the batch tool finds 0.29
+  // with the same choices).
+  QFile complete(QDir(kExamples).filePath("co2.txt"));
+  QVERIFY(complete.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QList<QByteArray> rows = complete.readAll().split('\n');
+  const MaskedSeries& series = p.document->pipeline.series();
+  double sum = 0;
+  int gaps = 0;
+  for (int t = 1; t <= 468; ++t) {
+    if (series.isValid(t)) continue;
+    sum += std::abs(filled.value(t) - rows[t].trimmed().toDouble());
+    ++gaps;
+  }
+  QCOMPARE(gaps, 20);
+  QVERIFY2(sum / gaps < 0.5, qPrintable(QString::number(sum / gaps)));
   Screen(p.window.get(), "co2-filled.png");
+
+  // In a gap the readout gives the filled value beside the missing one.
+  p.view()->repaint();
+  Graph& g = p.graph();
+  QTest::mouseMove(p.view(), QPoint(g.XOf(102), g.YOf(0, 330.0)));
+  const QString readout = p.window->statusBar()->currentMessage();
+  QVERIFY2(readout.startsWith("x = 102   Initial series = missing   Reconstructed series = 3"),
+           qPrintable(readout));
+  Screen(p.window.get(), "readout.png");
 }
 
 void ScientistWindowTest::zoomPanAndReadoutOnAPage() {
@@ -203,7 +231,6 @@ void ScientistWindowTest::zoomPanAndReadoutOnAPage() {
   QTest::mouseMove(view, QPoint(g.XOf(101), g.YOf(0, 330.0)));  // x(100..) are missing
   QVERIFY2(p.window->statusBar()->currentMessage().contains("missing"),
            qPrintable(p.window->statusBar()->currentMessage()));
-  Screen(p.window.get(), "readout.png");
 
   // A rubber band from index 100 to 200 over 320..345 zooms both axes; the
   // page's options say so (the settings file and "Save series" read them).
