@@ -328,6 +328,22 @@ QMenu* VorelView::MakeContextMenu() {
       emit documentChanged();
     }
   });
+  if (offersLogScale_) {
+    // The structure of a spectrum hides on a linear axis.
+    QAction* log = menu->addAction(QStringLiteral("Log scale"));
+    log->setObjectName(QStringLiteral("logScale"));
+    log->setCheckable(true);
+    log->setEnabled(drawn);
+    log->setChecked(drawn && options->LogScale);
+    connect(log, &QAction::toggled, this, [this](bool on) {
+      if (GraphOptions* o = PageOptions()) {
+        o->LogScale = on;
+        o->AutoY = true;  // a value range of the other axis means nothing on this one
+        update();
+        emit documentChanged();
+      }
+    });
+  }
   return menu;
 }
 
@@ -341,6 +357,7 @@ void VorelView::contextMenuEvent(QContextMenuEvent* event) {
 QImage VorelView::CaptureAt(double ratio) {
   const RenderedPage page = RenderPage(document_, graphs_, width(), height(), ratio);
   page.RememberIn(document_.graphOptions);
+  offersLogScale_ = page.offersLogScale;
   return page.image;
 }
 

@@ -115,6 +115,7 @@ class VorelView : public QWidget {
   bool pointerOnPlot_ = false;
   QPoint pointer_;
   QString readout_;
+  bool offersLogScale_ = false;  // the page as last drawn
 };
 
 }  // namespace vorel

@@ -15,6 +15,9 @@ struct GraphOptions {
   bool Monochrome = false;
   bool ShowGrid = true;
   bool ShowLegends = false;
+  // A logarithmic value axis, on a page that offers one (the singular
+  // values); chosen in the view's menu, not kept in the settings file.
+  bool LogScale = false;
   bool AutoX = true;
   bool AutoY = true;
   int XLeftBound = 1;

@@ -366,8 +366,8 @@ void Graph::DoLayout(QPainter& painter) {
   if (o.ShowScale) {
     const int decimals = o.Precision + 1;
     layout_.leftMargin =
-        std::max(metrics.horizontalAdvance(ToQString(FormatFixed(lower, decimals))),
-                 metrics.horizontalAdvance(ToQString(FormatFixed(upper, decimals)))) +
+        std::max(metrics.horizontalAdvance(ToQString(FormatFixed(LabelValue(lower), decimals))),
+                 metrics.horizontalAdvance(ToQString(FormatFixed(LabelValue(upper), decimals)))) +
         4;
   } else {
     layout_.leftMargin = 10;
@@ -486,20 +486,28 @@ void Graph::ComputeYRanges() {
   }
 }
 
-int Graph::ScaleDecimals(double lo, double hi, int steps, int precision) {
+int Graph::DistinctDecimals(const std::vector<double>& labels, int precision) {
   precision = std::max(precision, 0);
-  if (steps < 1 || !(hi > lo) || !std::isfinite(hi - lo)) return precision;
   for (int d = precision; d <= 9; ++d) {
     bool distinct = true;
-    std::string previous = FormatFixed(lo, d);
-    for (int s = 1; s <= steps && distinct; ++s) {
-      std::string label = FormatFixed(lo + (hi - lo) * s / steps, d);
-      distinct = label != previous;
-      previous = std::move(label);
+    for (size_t k = 1; k < labels.size() && distinct; ++k) {
+      distinct = FormatFixed(labels[k - 1], d) != FormatFixed(labels[k], d);
     }
     if (distinct) return d;
   }
   return precision;
+}
+
+int Graph::ScaleDecimals(double lo, double hi, int steps, int precision) {
+  precision = std::max(precision, 0);
+  if (steps < 1 || !(hi > lo) || !std::isfinite(hi - lo)) return precision;
+  std::vector<double> labels(static_cast<size_t>(steps) + 1);
+  for (int s = 0; s <= steps; ++s) labels[static_cast<size_t>(s)] = lo + (hi - lo) * s / steps;
+  return DistinctDecimals(labels, precision);
+}
+
+double Graph::LabelValue(double plotted) const {
+  return options_.LogScale ? std::pow(10.0, plotted) : plotted;
 }
 
 void Graph::FitScaleDecimals(QPainter& painter) {
@@ -507,8 +515,14 @@ void Graph::FitScaleDecimals(QPainter& painter) {
   l.yDecimals = std::max(options_.Precision, 0);
   if (!options_.ShowScale) return;
   for (int i = 0; i < graphCount_; ++i) {
-    l.yDecimals = std::max(l.yDecimals, ScaleDecimals(l.yLow[i], l.yHigh[i], l.yStepCount,
-                                                      options_.Precision));
+    const double lo = l.yLow[i];
+    const double hi = l.yHigh[i];
+    if (!(hi > lo) || !std::isfinite(hi - lo) || l.yStepCount < 1) continue;
+    std::vector<double> labels(static_cast<size_t>(l.yStepCount) + 1);
+    for (int s = 0; s <= l.yStepCount; ++s) {
+      labels[static_cast<size_t>(s)] = LabelValue(lo + (hi - lo) * s / l.yStepCount);
+    }
+    l.yDecimals = std::max(l.yDecimals, DistinctDecimals(labels, options_.Precision));
   }
   if (l.yDecimals <= options_.Precision) return;
   // Longer labels: the left margin grows to hold them and the X steps follow.
@@ -516,7 +530,8 @@ void Graph::FitScaleDecimals(QPainter& painter) {
   int widest = 0;
   for (int i = 0; i < graphCount_; ++i) {
     for (double v : {l.yLow[i], l.yHigh[i]}) {
-      widest = std::max(widest, metrics.horizontalAdvance(ToQString(FormatFixed(v, l.yDecimals))));
+      widest = std::max(widest, metrics.horizontalAdvance(
+                                    ToQString(FormatFixed(LabelValue(v), l.yDecimals))));
     }
   }
   if (widest + 4 <= l.leftMargin || widest + 4 >= PlotRight() - 1) return;
@@ -545,7 +560,7 @@ void Graph::DrawScales(QPainter& painter) const {
         painter.setPen(styles.frame);
         const double value = lo + (hi - lo) * s / l.yStepCount;
         DrawTextAt(painter, 2, Trunc(y - Trunc(o.FontHeight * 0.5)),
-                   ToQString(FormatFixed(value, l.yDecimals)));
+                   ToQString(FormatFixed(LabelValue(value), l.yDecimals)));
       }
       if (o.ShowGrid) {
         painter.setPen(styles.grid);

@@ -57,6 +57,13 @@ class Graph {
   // that neighbouring labels differ: at least precision, at most 9 (kept at
   // precision when even 9 cannot tell them apart). O(steps) per decimal tried.
   static int ScaleDecimals(double lo, double hi, int steps, int precision);
+  // The same for labels given: the fewest decimals from precision to 9 at
+  // which neighbours differ (precision when none does).
+  static int DistinctDecimals(const std::vector<double>& labels, int precision);
+  // The number a scale label or the readout shows for a plotted value: the
+  // value itself, or 10^value on a logarithmic axis (the curves then hold
+  // the logarithms).
+  double LabelValue(double plotted) const;
 
   Graph();
 

@@ -22,6 +22,12 @@ std::string ValueOf(const MaskedSeries& s, int p) {
   return s.isValid(p) ? Number(s.value(p)) : "missing";
 }
 
+// A drawn curve's value: on a logarithmic axis the curve holds logarithms.
+std::string CurveValueOf(const Graph& graph, const MaskedSeries& s, int p) {
+  if (p < 1 || p > s.length()) return "-";
+  return s.isValid(p) ? Number(graph.LabelValue(s.value(p))) : "missing";
+}
+
 }  // namespace
 
 int GraphReadout::IndexAt(const Graph& graph, int x, int y) {
@@ -43,7 +49,7 @@ std::string GraphReadout::Text(const Graph& graph, int x, int y) {
     const std::vector<std::string>& legends = graph.texts().legends;
     std::string name = entry < static_cast<int>(legends.size()) ? legends[entry] : std::string();
     if (name.empty()) name = "curve " + std::to_string(j + 1);
-    text += "   " + name + " = " + ValueOf(graph.curves()[entry], p);
+    text += "   " + name + " = " + CurveValueOf(graph, graph.curves()[entry], p);
   }
   for (const ReadoutSeries& r : graph.readouts()) {
     if (r.graph != g) continue;

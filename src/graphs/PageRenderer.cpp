@@ -54,6 +54,18 @@ RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, P
   Graph& graph = graphs[c.graphIndex];
   GraphOptions options = document.graphOptions[c.graphIndex];
   if (c.autoXOff) options.AutoX = false;
+  if (!c.offersLogScale) options.LogScale = false;
+  if (options.LogScale) {
+    // The curves as their logarithms, a value that has none as missing; the
+    // scale labels show the values again.
+    for (MaskedSeries& curve : c.curves) {
+      for (int t = 1; t <= curve.length(); ++t) {
+        const double v = curve.value(t);
+        const bool has = curve.isValid(t) && v > 0;
+        curve.set(t, has ? std::log10(v) : 0.0, has);
+      }
+    }
+  }
   graph.options() = options;
   graph.Setup(c.width, c.height, c.graphCount, c.curveCount, c.labelOrigin);
   graph.SetTexts(std::move(c.texts));
@@ -62,6 +74,7 @@ RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, P
   const QImage picture = graph.Render(ratio);
   out.graphIndex = c.graphIndex;
   out.options = graph.options();
+  out.offersLogScale = c.offersLogScale;
   if (c.width == width) {
     out.image = picture;
     return out;

@@ -24,6 +24,8 @@ struct RenderedPage {
   // range, X bounds reset when they were equal or out of range, AutoX
   // switched off on the additional-information page. Absent for the empty page.
   std::optional<GraphOptions> options;
+  // Whether the page offers a logarithmic value axis.
+  bool offersLogScale = false;
 
   // Stores those options in the set (the document's), which the settings
   // file and "Save series" then see. Costs nothing for the empty page.

@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <QtTest>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "FaceDriver.h"
 #include "app/Application.h"
@@ -158,6 +160,28 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
   QCOMPARE(p.document->pipeline.settings().windowLength, 60);
   QCOMPARE(p.document->pipeline.settings().threshold, 0);
 
+  // The singular values on a logarithmic axis (the page's menu offers it);
+  // the readout still gives the singular value itself and its share.
+  QCOMPARE(p.document->currentPage, int(PageSingularValues));
+  p.view()->repaint();
+  {
+    std::unique_ptr<QMenu> menu(p.view()->MakeContextMenu());
+    QAction* log = menu->findChild<QAction*>(QStringLiteral("logScale"));
+    QVERIFY(log != nullptr && log->isEnabled() && !log->isChecked());
+    log->trigger();
+  }
+  QVERIFY(p.options().LogScale);
+  p.view()->repaint();
+  Graph& sv = p.graph();
+  QVERIFY(sv.options().LogScale);
+  QTest::mouseMove(p.view(), QPoint(sv.XOf(2), (sv.PlotTop(0) + sv.PlotBottom(0)) / 2));
+  const QString svReadout = p.window->statusBar()->currentMessage();
+  const double s2 = std::sqrt(p.document->pipeline.eigenvalues().value(2));
+  QVERIFY2(svReadout.startsWith(QStringLiteral("x = 2   Singular values = %1   share = ")
+                                    .arg(s2, 0, 'g', 6)),
+           qPrintable(svReadout));
+  Screen(p.window.get(), "log-scale.png");
+
   // The eigenvectors page by keyboard: arrows, Page Down, End, Home.
   p.Run(kCmdNextStep);
   QCOMPARE(p.document->currentPage, int(PageEigenvectors));
@@ -294,6 +318,8 @@ void ScientistWindowTest::rightButtonMenuExportsThePage() {
     return a;
   };
   QVERIFY(!action("resetZoom")->isEnabled());  // nothing zoomed yet
+  // A series may be negative: its page offers no logarithmic axis.
+  QVERIFY(menu->findChild<QAction*>(QStringLiteral("logScale")) == nullptr);
   // The menu as the user sees it.
   menu->popup(view->mapToGlobal(QPoint(200, 200)));
   QVERIFY(QTest::qWaitForWindowExposed(menu));

@@ -187,6 +187,29 @@ TEST(GraphScale, NarrowRangeGetsDistinctLabelsAndAWiderMargin) {
   EXPECT_GE(l.leftMargin, metrics.horizontalAdvance(QString::fromLatin1(text)));
 }
 
+// On a logarithmic axis the curves hold logarithms; the labels and the
+// readout show the values, with the decimals the smallest labels need.
+TEST(GraphScale, LogarithmicAxisShowsTheValues) {
+  Graph g;
+  g.options().LogScale = true;
+  g.options().Precision = 1;
+  g.Setup(600, 400, 1, 1, 1);
+  MaskedSeries logs(5);
+  const double values[] = {30000.0, 200.0, 3.0, 0.05, 0.002};
+  for (int t = 1; t <= 5; ++t) logs.set(t, std::log10(values[t - 1]), true);
+  g.SetCurves({logs});
+  g.SetTexts({{}, {}, {}, {}, {"Singular values"}});
+  g.Render();
+  ASSERT_TRUE(g.drewGraphs());
+  EXPECT_NEAR(g.LabelValue(std::log10(200.0)), 200.0, 1e-9);
+  // The lowest labels lie near 0.002: without 3 decimals or more they would read alike.
+  EXPECT_GE(g.layout().yDecimals, 3);
+  EXPECT_EQ(GraphReadout::Text(g, g.XOf(4), g.YOf(0, std::log10(3.0))),
+            "x = 4   Singular values = 0.05");
+  g.options().LogScale = false;
+  EXPECT_DOUBLE_EQ(g.LabelValue(2.0), 2.0);
+}
+
 // At a device pixel ratio of 2 the panel is drawn with twice the pixels each
 // way and the same layout: not a 1x picture scaled up (whose 2 x 2 blocks
 // would all be uniform).
