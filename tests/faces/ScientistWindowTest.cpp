@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -26,10 +27,12 @@
 #include "FaceDriver.h"
 #include "app/Application.h"
 #include "app/CommandActions.h"
+#include "app/HelpWindow.h"
 #include "app/HyperlinkLabel.h"
 #include "app/MainWindow.h"
 #include "app/QtHost.h"
 #include "app/VorelView.h"
+#include "app/WindowCommands.h"
 #include "document/CVorelDoc.h"
 #include "document/CommandIds.h"
 #include "document/dialogs/CDialogCovarianceMatrix.h"
@@ -392,6 +395,19 @@ void ScientistWindowTest::statusTextsFiltersAndTitles() {
   // the dialogs' titles; message boxes still say "Vorel".
   QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
   QCOMPARE(Application::DisplayName(), QStringLiteral("Vorel"));
+
+  // The help window closes with Esc and with Ctrl+W.
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    p.window->actions().action(kCmdHelpContents)->trigger();
+    QPointer<QWidget> help = p.window->helpWindow();
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+    help->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), help.data());
+    QTest::keySequence(help, keys);
+    // Closed, and then deleted (it is made anew the next time).
+    QTRY_VERIFY(help.isNull());
+  }
 
   // The title follows a simulated series.
   QCOMPARE(p.window->windowTitle(), QStringLiteral("Vorel"));
