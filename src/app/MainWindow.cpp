@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -31,6 +32,27 @@
 #include "engine/AbstractException.h"
 
 namespace vorel {
+namespace {
+
+// The recent files in the program's settings ("Brelta", "Vorel"), key "RecentFiles".
+RecentFiles KeptRecentFiles() {
+  const QSettings settings(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  std::vector<std::string> kept;
+  for (const QString& path : settings.value(QStringLiteral("RecentFiles")).toStringList()) {
+    kept.push_back(path.toStdString());
+  }
+  return RecentFiles(kept);
+}
+
+void KeepRecentFiles(const RecentFiles& recent) {
+  QStringList kept;
+  for (const std::string& path : recent.paths()) kept << QString::fromStdString(path);
+  QSettings settings(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  settings.setValue(QStringLiteral("RecentFiles"), kept);
+}
+
+}  // namespace
+
 
 const std::vector<MainWindow::MenuLayout>& MainWindow::MenusLayout() {
   static const std::vector<MenuLayout> layout{
@@ -76,6 +98,7 @@ MainWindow::MainWindow(CVorelDoc& document, QtHost& host, QWidget* parent)
   setCentralWidget(view_);
   setAcceptDrops(true);
   for (int id : {kCmdExit, kCmdHelpContents, kCmdAbout}) actions_->AlwaysEnabled(id);
+  recent_ = KeptRecentFiles();
   BuildMenus();
   BuildToolBar();
   BuildStatusBar();
@@ -115,6 +138,12 @@ void MainWindow::BuildMenus() {
         menu->addSeparator();
       } else {
         menu->addAction(actions_->action(id));
+      }
+      if (id == kCmdOpenData) {
+        // The files opened last, under "Open data" (not a command of the table).
+        recentMenu_ = menu->addMenu(QStringLiteral("Recent &files"));
+        recentMenu_->setObjectName(QStringLiteral("RecentFiles"));
+        connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
       }
     }
     // The enabling rules are read again whenever a menu opens.
@@ -188,7 +217,42 @@ void MainWindow::UpdateTitle() {
   setWindowTitle(name.isEmpty() ? product : name + QStringLiteral(" - ") + product);
 }
 
+void MainWindow::NoteRecentFile() {
+  if (!document_.seriesFromFile || document_.dataFilePath.empty() ||
+      document_.dataFilePath == noted_) {
+    return;
+  }
+  noted_ = document_.dataFilePath;
+  recent_.Add(QFileInfo(QString::fromStdString(noted_)).absoluteFilePath().toStdString());
+  KeepRecentFiles(recent_);
+}
+
+void MainWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  for (std::size_t i = 0; i < recent_.paths().size(); ++i) {
+    const QString path = QString::fromStdString(recent_.paths()[i]);
+    QAction* entry =
+        recentMenu_->addAction(QString::fromStdString(RecentFiles::MenuText(i, recent_.paths()[i])));
+    entry->setData(path);
+    entry->setToolTip(path);
+    entry->setStatusTip(path);
+    entry->setEnabled(!host_.InLongWork());
+    connect(entry, &QAction::triggered, this, [this, path] {
+      if (!QFileInfo::exists(path)) {
+        recent_.Remove(path.toStdString());
+        KeepRecentFiles(recent_);
+        host_.MessageBox("The file " + path.toStdString() +
+                         " no longer exists; it is taken off the recent files.");
+        return;
+      }
+      OpenDataFile(path);
+    });
+  }
+  if (recent_.paths().empty()) recentMenu_->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
 void MainWindow::Refresh() {
+  NoteRecentFile();
   actions_->Refresh();
   UpdateTitle();
   view_->update();

@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/HelpWindow.h"
+#include "document/RecentFiles.h"
 
 class QLabel;
 class QMenu;
@@ -56,6 +58,10 @@ class MainWindow : public QMainWindow {
   // The lock-key panes: caps, num and scroll lock.
   QLabel* lockPane(int i) const { return lockPanes_[i]; }
   HelpWindow* helpWindow() const { return help_; }
+  // "Recent files" of the Data menu (its entries are made when it opens)
+  // and the files it lists, newest first.
+  QMenu* recentMenu() const { return recentMenu_; }
+  const RecentFiles& recentFiles() const { return recent_; }
 
   // The menus in menu-bar order.
   std::vector<QMenu*> menus() const;
@@ -79,6 +85,10 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   void ShowAbout();
   void ShowHelp();
+  // The file the document read last joins the recent files (kept in the
+  // program's settings); the menu lists them.
+  void NoteRecentFile();
+  void FillRecentMenu();
   // The host's long work began (true) or ended (false).
   void OnLongWork(bool running);
   // Runs work, showing the message of every failure.
@@ -97,6 +107,9 @@ class MainWindow : public QMainWindow {
   QProgressBar* progressBar_ = nullptr;
   QLabel* lockPanes_[3] = {nullptr, nullptr, nullptr};
   QPointer<HelpWindow> help_;
+  QMenu* recentMenu_ = nullptr;
+  RecentFiles recent_;
+  std::string noted_;  // the data file noted last
   // A close was asked for while long work ran.
   bool closePending_ = false;
   // Commands running (a modal dialog's handler may run another).

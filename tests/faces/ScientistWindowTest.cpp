@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -127,6 +128,7 @@ class ScientistWindowTest : public QObject {
   void rightButtonMenuExportsThePage();
   void aboutBoxReportsAFailingOpener();
   void statusTextsFiltersAndTitles();
+  void recentFilesReopenAndAreKept();
 };
 
 void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
@@ -414,6 +416,60 @@ void ScientistWindowTest::statusTextsFiltersAndTitles() {
   p.document->seriesFromFile = false;
   p.window->Refresh();
   QCOMPARE(p.window->windowTitle(), QStringLiteral("Simulated series - Vorel"));
+}
+
+void ScientistWindowTest::recentFilesReopenAndAreKept() {
+  QTemporaryDir dir;
+  const QString gone = QDir(dir.path()).filePath("gone.txt");
+  {
+    QFile file(gone);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x\n1\n2\n3\n4\n");
+  }
+  const QString co2 = QFileInfo(QDir(kExamples).filePath("co2-gaps.txt")).absoluteFilePath();
+  {
+    Program p;
+    p.files << gone;
+    p.driver.Expect("CDialogFileChoice", [](DialogFace& f) {
+      FaceDriver::Click(f, CDialogFileChoice::kIdOpenFile);
+      FaceDriver::DoubleClickRow(f, CDialogFileChoice::kIdNames, 0);
+      FaceDriver::Click(f, kIdOk);
+    });
+    p.Run(kCmdOpenData);
+    p.OpenCo2();
+    QCOMPARE(p.window->recentFiles().paths(),
+             (std::vector<std::string>{co2.toStdString(), gone.toStdString()}));
+  }
+  QVERIFY(QFile::remove(gone));
+
+  // Another start lists them from the settings, newest first.
+  Program p;
+  QMenu* menu = p.window->recentMenu();
+  QVERIFY(menu != nullptr);
+  emit menu->aboutToShow();
+  QList<QAction*> entries = menu->actions();
+  QCOMPARE(entries.size(), 2);
+  QCOMPARE(entries[0]->text(), QStringLiteral("&1 co2-gaps.txt"));
+  QCOMPARE(entries[1]->text(), QStringLiteral("&2 gone.txt"));
+  // A file that no longer exists says so and leaves the list.
+  entries[1]->trigger();
+  QCOMPARE(p.messages.size(), 1);
+  QVERIFY(p.messages[0].contains("no longer exists"));
+  QCOMPARE(p.window->recentFiles().paths(), std::vector<std::string>{co2.toStdString()});
+  p.messages.clear();
+  // The other opens the file choice on that file.
+  QString shown;
+  p.driver.Expect("CDialogFileChoice", [&shown](DialogFace& f) {
+    shown = QString::fromStdString(f.Text(CDialogFileChoice::kIdFullPath));
+    FaceDriver::DoubleClickRow(f, CDialogFileChoice::kIdNames, 0);
+    FaceDriver::Click(f, kIdOk);
+  });
+  emit menu->aboutToShow();
+  menu->actions()[0]->trigger();
+  QTest::qWait(20);
+  p.ExpectQuiet("recent file");
+  QCOMPARE(p.document->pipeline.length(), 468);
+  QCOMPARE(shown, co2);
 }
 
 // The program's own application object (its names), with its settings in a
