@@ -509,9 +509,15 @@ bool CVorelDoc::OnOpenData(const std::string& startFile) {
 // --- series export ------------------------------------------------------------
 
 void CVorelDoc::ExportSeries() {
+  const GraphOptions& page = graphOptions[GraphIndexOfPage(PageInitialAndReconstructed)];
   CDialogSetDelimiterSave delimiters(host_);
   delimiters.decimalIndex = DecimalIndexOf(outputDecimal);
   delimiters.delimiterIndex = DelimiterIndexOf(outputDelimiter);
+  // The points the page's X range writes, said before anything is written.
+  const int N = pipeline.length();
+  const bool ranged = !page.AutoX && 1 <= page.XLeftBound && page.XLeftBound < page.XRightBound &&
+                      page.XRightBound <= N;
+  delimiters.SetPoints(ranged ? page.XLeftBound : 1, ranged ? page.XRightBound : N, N);
   if (host_.RunModal(delimiters) != DialogResult::Ok) return;
   outputDecimal = DecimalAt(delimiters.decimalIndex);
   outputDelimiter = DelimiterAt(delimiters.delimiterIndex);
@@ -522,11 +528,10 @@ void CVorelDoc::ExportSeries() {
   const std::optional<std::string> path = host_.SaveFileDialog(request);
   if (!path) return;
 
-  const GraphOptions& page = graphOptions[GraphIndexOfPage(PageInitialAndReconstructed)];
   SeriesExportOptions options;
   options.decimal = outputDecimal;
   options.delimiter = outputDelimiter;
-  options.autoX = page.AutoX;
+  options.autoX = page.AutoX || delimiters.wholeSeries;
   options.xLeftBound = page.XLeftBound;
   options.xRightBound = page.XRightBound;
   try {
