@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -139,6 +140,24 @@ void MainWindow::BuildMenus() {
       } else {
         menu->addAction(actions_->action(id));
       }
+      if (id == kCmdSaveSeries) {
+        // The results as CSV tables (not commands of the table).
+        exportMenu_ = menu->addMenu(QStringLiteral("&Export"));
+        exportMenu_->setObjectName(QStringLiteral("Export"));
+        for (const CsvTableInfo& info : CsvTables()) {
+          QAction* entry = exportMenu_->addAction(QString::fromUtf8(info.menuText));
+          entry->setObjectName(QString::fromUtf8(info.fileStem));
+          const CsvTable table = info.table;
+          connect(entry, &QAction::triggered, this, [this, table] { ExportTable(table); });
+        }
+        connect(exportMenu_, &QMenu::aboutToShow, this, [this] {
+          const QList<QAction*> entries = exportMenu_->actions();
+          for (int i = 0; i < entries.size(); ++i) {
+            entries[i]->setEnabled(!host_.InLongWork() &&
+                                   HasCsvTable(document_.pipeline, CsvTables()[i].table));
+          }
+        });
+      }
       if (id == kCmdOpenData) {
         // The files opened last, under "Open data" (not a command of the table).
         recentMenu_ = menu->addMenu(QStringLiteral("Recent &files"));
@@ -249,6 +268,27 @@ void MainWindow::FillRecentMenu() {
     });
   }
   if (recent_.paths().empty()) recentMenu_->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void MainWindow::ExportTable(CsvTable table) {
+  if (host_.InLongWork() || !HasCsvTable(document_.pipeline, table)) return;
+  const CsvTableInfo& info = CsvTables()[static_cast<std::size_t>(table)];
+  QSettings settings(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  QString folder = settings.value(QStringLiteral("CsvFolder")).toString();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  FileDialogRequest request;
+  request.title = "Export as CSV";
+  request.filters = {{"CSV files", "*.csv"}, {"All files", "*"}};
+  request.initialDirectory =
+      QDir(folder).filePath(QString::fromUtf8(info.fileStem) + QStringLiteral(".csv")).toStdString();
+  request.overwritePrompt = true;
+  const std::optional<std::string> chosen = host_.SaveFileDialog(request);
+  if (!chosen) return;
+  settings.setValue(QStringLiteral("CsvFolder"),
+                    QFileInfo(QString::fromStdString(*chosen)).absolutePath());
+  AsCommand([&] {
+    host_.RunLongWork([&] { ExportCsvTable(*chosen, document_.pipeline, table); });
+  });
 }
 
 void MainWindow::Refresh() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/HelpWindow.h"
+#include "document/CsvTables.h"
 #include "document/RecentFiles.h"
 
 class QLabel;
@@ -62,6 +63,12 @@ class MainWindow : public QMainWindow {
   // and the files it lists, newest first.
   QMenu* recentMenu() const { return recentMenu_; }
   const RecentFiles& recentFiles() const { return recent_; }
+  // "Export" of the Data menu: one entry per CSV table, enabled when the
+  // analysis holds it.
+  QMenu* exportMenu() const { return exportMenu_; }
+  // Writes a table as CSV, asking where (the folder of the last CSV file, else
+  // the user's home); a failure is shown.
+  void ExportTable(CsvTable table);
 
   // The menus in menu-bar order.
   std::vector<QMenu*> menus() const;
@@ -108,6 +115,7 @@ class MainWindow : public QMainWindow {
   QLabel* lockPanes_[3] = {nullptr, nullptr, nullptr};
   QPointer<HelpWindow> help_;
   QMenu* recentMenu_ = nullptr;
+  QMenu* exportMenu_ = nullptr;
   RecentFiles recent_;
   std::string noted_;  // the data file noted last
   // A close was asked for while long work ran.

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -198,13 +200,25 @@ std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request, 
   ArrowWhileWaiting arrow;
   QStringList filters;
   for (const FileFilter& f : request.filters) filters << FilterText(f);
-  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title),
-                     QString::fromStdString(request.initialDirectory), filters.join(";;"));
+  // A save dialog not told where to start starts in the folder last used for
+  // that kind of file (by its title), else in the user's home: never in the
+  // program's (possibly read-only) examples folder or wherever it was started.
+  QSettings kept(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  const QString folderKey = QStringLiteral("SaveFolders/") + QString::fromStdString(request.title);
+  QString start = QString::fromStdString(request.initialDirectory);
+  if (save && start.isEmpty()) {
+    start = kept.value(folderKey).toString();
+    if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
+  }
+  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title), start,
+                     filters.join(";;"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst().toStdString();
+  const QString chosen = dialog.selectedFiles().constFirst();
+  if (save) kept.setValue(folderKey, QFileInfo(chosen).absolutePath());
+  return chosen.toStdString();
 }
 
 std::optional<std::string> QtHost::OpenFileDialog(const FileDialogRequest& request) {

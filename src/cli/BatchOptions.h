@@ -74,6 +74,8 @@ struct BatchOptions {
   std::optional<std::pair<int, int>> points;
   std::optional<std::string> jsonFile;
   bool jsonToStandardOutput = false;
+  // The results as CSV tables, PREFIX-<table>.csv (the window's Data > Export).
+  std::optional<std::string> csvPrefix;
 };
 
 // Parses the arguments (without the program name). Raises BatchUsageError for

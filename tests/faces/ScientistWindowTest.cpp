@@ -235,6 +235,37 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
   QVERIFY2(sum / gaps < 0.5, qPrintable(QString::number(sum / gaps)));
   Screen(p.window.get(), "co2-filled.png");
 
+  // Data > Export: the reconstruction as CSV; the dialog starts in the home
+  // folder, then in the folder of the last CSV file.
+  {
+    QStringList starts;
+    const QString csv = QDir(p.folder.path()).filePath("filled.csv");
+    p.host.seams().fileDialog = [&](const FileDialogRequest& r, bool) -> std::optional<std::string> {
+      starts << QString::fromStdString(r.initialDirectory);
+      return csv.toStdString();
+    };
+    QMenu* exports = p.window->exportMenu();
+    QVERIFY(exports != nullptr);
+    emit exports->aboutToShow();
+    QAction* deviations = exports->findChild<QAction*>(QStringLiteral("deviations"));
+    QVERIFY(deviations != nullptr && !deviations->isEnabled());  // no comparison yet
+    QAction* reconstruction = exports->findChild<QAction*>(QStringLiteral("reconstruction"));
+    QVERIFY(reconstruction != nullptr && reconstruction->isEnabled());
+    reconstruction->trigger();
+    reconstruction->trigger();
+    p.ExpectQuiet("export");
+    QCOMPARE(starts.size(), 2);
+    QCOMPARE(starts[0], QDir(QDir::homePath()).filePath("reconstruction.csv"));
+    QCOMPARE(starts[1], QDir(p.folder.path()).filePath("reconstruction.csv"));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 469);
+    QCOMPARE(lines[0], QByteArray("index,initial,reconstructed,residual"));
+    QVERIFY2(lines[100].startsWith("100,,"), lines[100].constData());  // a gap: no initial value
+    QCOMPARE(lines[100].split(',')[2].toDouble(), filled.value(100));
+  }
+
   // In a gap the readout gives the filled value beside the missing one.
   p.view()->repaint();
   Graph& g = p.graph();
