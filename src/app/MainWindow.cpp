@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <exception>
 #include <new>
@@ -111,6 +112,8 @@ MainWindow::MainWindow(CVorelDoc& document, QtHost& host, QWidget* parent)
           [this](const QString& text) { statusBar()->showMessage(text); });
   host_.SetMainWindow(this);
   host_.SetProgressBar(progressBar_);
+  host_.SetCancelButton(cancelButton_);
+  host_.SetProgressTextSink([this](const QString& text) { statusBar()->showMessage(text); });
   host_.SetRedraw([this] { view_->update(); });
   host_.SetLongWorkObserver([this](bool running) { OnLongWork(running); });
   resize(960, 680);
@@ -121,6 +124,8 @@ MainWindow::MainWindow(CVorelDoc& document, QtHost& host, QWidget* parent)
 MainWindow::~MainWindow() {
   host_.SetMainWindow(nullptr);
   host_.SetProgressBar(nullptr);
+  host_.SetCancelButton(nullptr);
+  host_.SetProgressTextSink({});
   host_.SetRedraw({});
   host_.SetLongWorkObserver({});
 }
@@ -200,6 +205,13 @@ void MainWindow::BuildStatusBar() {
   progressBar_->setTextVisible(false);
   progressBar_->hide();
   bar->addPermanentWidget(progressBar_);
+  // Stops the work the bar shows (the Cadzow iterations after the one under way).
+  cancelButton_ = new QToolButton(bar);
+  cancelButton_->setObjectName(QStringLiteral("CancelWork"));
+  cancelButton_->setText(QStringLiteral("Cancel"));
+  cancelButton_->setToolTip(QStringLiteral("Stop after the step under way (Esc)"));
+  cancelButton_->hide();
+  bar->addPermanentWidget(cancelButton_);
   // Caps lock, num lock and scroll lock. Qt has no way to read the state of a
   // lock key, so the panes stay blank.
   const char* names[3] = {"CapsLock", "NumLock", "ScrollLock"};

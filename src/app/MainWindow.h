@@ -12,6 +12,7 @@
 #include "document/RecentFiles.h"
 
 class QLabel;
+class QToolButton;
 class QMenu;
 class QProgressBar;
 class QToolBar;
@@ -56,6 +57,8 @@ class MainWindow : public QMainWindow {
   VorelView* view() const { return view_; }
   QToolBar* toolBar() const { return toolBar_; }
   QProgressBar* progressBar() const { return progressBar_; }
+  // Beside the progress bar while it shows: stops the work (as Esc does).
+  QToolButton* cancelButton() const { return cancelButton_; }
   // The lock-key panes: caps, num and scroll lock.
   QLabel* lockPane(int i) const { return lockPanes_[i]; }
   HelpWindow* helpWindow() const { return help_; }
@@ -112,6 +115,7 @@ class MainWindow : public QMainWindow {
   CommandActions* actions_;
   QToolBar* toolBar_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
+  QToolButton* cancelButton_ = nullptr;
   QLabel* lockPanes_[3] = {nullptr, nullptr, nullptr};
   QPointer<HelpWindow> help_;
   QMenu* recentMenu_ = nullptr;

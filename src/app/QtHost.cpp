@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -92,7 +93,9 @@ bool IsUserInput(QEvent::Type type) {
 // delivery after the work.
 class QtHost::InputHold : public QObject {
  public:
-  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  explicit InputHold(QtHost& host) : host_(host) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~InputHold() override {
     QCoreApplication::instance()->removeEventFilter(this);
     for (auto& [receiver, event] : held_) {
@@ -106,11 +109,20 @@ class QtHost::InputHold : public QObject {
 
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (!IsUserInput(event->type())) return false;
+    switch (host_.InputDuringWork(receiver, event)) {
+      case WorkInput::Deliver:
+        return false;
+      case WorkInput::Drop:
+        return true;
+      case WorkInput::Hold:
+        break;
+    }
     held_.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
     return true;
   }
 
  private:
+  QtHost& host_;
   std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };
 
@@ -254,7 +266,42 @@ void QtHost::OnUiThread(const std::function<void()>& operation) {
   }
 }
 
+void QtHost::SetCancelButton(QAbstractButton* button) {
+  cancelButton_ = button;
+  if (button == nullptr) return;
+  button->hide();
+  QObject::connect(button, &QAbstractButton::clicked, button,
+                   [this] { cancelRequested_.store(true); });
+}
+
+QtHost::WorkInput QtHost::InputDuringWork(QObject* receiver, QEvent* event) {
+  const bool stoppable = cancelButton_ != nullptr && cancelButton_->isVisible();
+  if (!stoppable) return WorkInput::Hold;
+  // The Cancel button takes its clicks; Esc asks the same and goes no further.
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget != nullptr && (widget == cancelButton_ || cancelButton_->isAncestorOf(widget))) {
+    return WorkInput::Deliver;
+  }
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    cancelRequested_.store(true);
+    return WorkInput::Drop;
+  }
+  if (event->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    return WorkInput::Drop;
+  }
+  return WorkInput::Hold;
+}
+
+void QtHost::ProgressText(const std::string& text) {
+  OnUiThread([this, text] {
+    if (progressText_) progressText_(QString::fromStdString(text));
+  });
+}
+
 void QtHost::ProgressBegin(int from, int to) {
+  cancelRequested_.store(false);
   OnUiThread([this, from, to] {
     if (progressBar_ == nullptr) return;
     progressBar_->setRange(from, to);
@@ -274,6 +321,7 @@ void QtHost::ProgressStep() {
 void QtHost::ProgressShow() {
   OnUiThread([this] {
     if (progressBar_ != nullptr) progressBar_->show();
+    if (cancelButton_ != nullptr) cancelButton_->show();
     if (!InLongWork()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
 }
@@ -281,6 +329,7 @@ void QtHost::ProgressShow() {
 void QtHost::ProgressHide() {
   OnUiThread([this] {
     if (progressBar_ != nullptr) progressBar_->hide();
+    if (cancelButton_ != nullptr) cancelButton_->hide();
   });
 }
 
@@ -318,7 +367,7 @@ void QtHost::RunLongWork(const std::function<void()>& work) {
   } depth(*this);
   // The input held meanwhile is posted again as the hold ends; it reaches its
   // window when the caller next processes events.
-  InputHold hold;
+  InputHold hold(*this);
   WaitWhileHandling wait;
   QObject relay;
   relay_ = &relay;

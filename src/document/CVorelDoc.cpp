@@ -358,7 +358,40 @@ bool CVorelDoc::OnCadzow() {
   // The iterations report their progress from inside the long work, the only
   // host calls the work makes. A refusal before the iterations (the memory
   // they need) is shown as a failure of the iterations is.
-  HostProgress progress(host_);
+  // The status bar says which iteration runs; Esc or the bar's Cancel stops
+  // them after the iteration under way.
+  class CadzowProgress final : public ProgressSink {
+   public:
+    explicit CadzowProgress(UiHost& host) : bar_(host), host_(host) {}
+    void begin(int from, int to) override {
+      bar_.begin(from, to);
+      total_ = to - from;
+      done_ = 0;
+      Say();
+    }
+    void step() override {
+      bar_.step();
+      ++done_;
+      if (done_ < total_) Say();
+    }
+    void show() override { bar_.show(); }
+    void hide() override {
+      bar_.hide();
+      host_.ProgressText({});
+    }
+    bool cancelled() const override { return host_.ProgressCancelled(); }
+
+   private:
+    void Say() {
+      host_.ProgressText("Cadzow iteration " + std::to_string(done_ + 1) + " of " +
+                         std::to_string(total_));
+    }
+    HostProgress bar_;
+    UiHost& host_;
+    int total_ = 0;
+    int done_ = 0;
+  };
+  CadzowProgress progress(host_);
   std::optional<std::string> failure;
   try {
     host_.RunLongWork([&] {

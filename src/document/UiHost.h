@@ -60,6 +60,13 @@ class UiHost {
   virtual void ProgressStep() {}
   virtual void ProgressShow() {}
   virtual void ProgressHide() {}
+  // Whether the user asked to stop the work the progress bar shows (Esc, or
+  // the Cancel button beside the bar) since ProgressBegin. Callable from long
+  // work.
+  virtual bool ProgressCancelled() { return false; }
+  // A line of progress in the status bar ("Cadzow iteration 2 of 5"); empty
+  // clears it. Callable from long work.
+  virtual void ProgressText(const std::string& /*text*/) {}
   // The wait cursor, shown between the two calls.
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
@@ -71,7 +78,8 @@ class UiHost {
   // reading a large file, Cadzow iterations) and returns when it has ended,
   // passing on whatever it threw. The work calls nothing of this host but the
   // progress operations (ProgressBegin, ProgressStep, ProgressShow,
-  // ProgressHide, BeginWaitCursor, EndWaitCursor): a host may run it on
+  // ProgressHide, ProgressCancelled, ProgressText, BeginWaitCursor,
+  // EndWaitCursor): a host may run it on
   // another thread and keep its window painting meanwhile, holding the user's
   // input until it ends. This one simply calls it.
   virtual void RunLongWork(const std::function<void()>& work) { work(); }

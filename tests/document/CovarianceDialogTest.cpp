@@ -1,6 +1,8 @@
 // The covariance matrix dialog: checks in order, partial effects, and the
 // additional-information path.
 
+#include <algorithm>
+
 #include "DocumentFixture.h"
 #include "document/dialogs/CDialogEditSourceSeries.h"
 #include "engine/Exceptions.h"
@@ -338,6 +340,30 @@ TEST_F(CovarianceDialogTest, AdditionalInformationKeepsTheTypedEntries) {
       .Do([](Dialog&, DialogControls& c) { EXPECT_EQ(c.Text(D::kIdWindowLength), "15"); })
       .Cancel();
   doc->ExecuteCommand(kCmdNextStep);
+}
+
+// The iterative solver of a long window stops at the user's request (Esc or
+// the progress bar's Cancel): no message, the dialog stays open with what was
+// typed, the analysis is as it was.
+TEST_F(CovarianceDialogTest, IterativeSolverStoppedByTheUser) {
+  OpenData(WriteSeries("long.txt", SineCells(3000, {10, 11, 12})));
+  doc->settings.eigentriplesComputed = 4;  // the leading 4 of L, by the iterative solver
+  host.cancelWork = [] { return true; };
+  host.Expect("CDialogCovarianceMatrix")
+      .Type(D::kIdWindowLength, "1500")
+      .Type(D::kIdThreshold, "3")
+      .Ok()
+      .Do([](Dialog& d, DialogControls& c) {
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(c.Text(D::kIdWindowLength), "1500");
+      })
+      .Cancel();
+  doc->ExecuteCommand(kCmdNextStep);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(doc->pipeline.hasDecomposition());
+  EXPECT_EQ(doc->nextStep, kStepCovariance);
+  // The solver did start (its progress was shown) before it was stopped.
+  EXPECT_NE(std::find(host.progress.begin(), host.progress.end(), "show"), host.progress.end());
 }
 }  // namespace
 }  // namespace vorel::test

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
@@ -36,6 +37,7 @@
 #include "app/WindowCommands.h"
 #include "document/CVorelDoc.h"
 #include "document/CommandIds.h"
+#include "document/dialogs/CDialogCadzow.h"
 #include "document/dialogs/CDialogCovarianceMatrix.h"
 #include "document/dialogs/CDialogEVGrouping.h"
 #include "document/dialogs/CDialogFileChoice.h"
@@ -129,6 +131,7 @@ class ScientistWindowTest : public QObject {
   void aboutBoxReportsAFailingOpener();
   void statusTextsFiltersAndTitles();
   void recentFilesReopenAndAreKept();
+  void cadzowIterationsStopWithCancelOrEsc();
 };
 
 void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
@@ -501,6 +504,58 @@ void ScientistWindowTest::recentFilesReopenAndAreKept() {
   p.ExpectQuiet("recent file");
   QCOMPARE(p.document->pipeline.length(), 468);
   QCOMPARE(shown, co2);
+}
+
+void ScientistWindowTest::cadzowIterationsStopWithCancelOrEsc() {
+  Program p;
+  p.OpenCo2();
+  p.driver.Expect("CDialogCovarianceMatrix", [](DialogFace& f) {
+    FaceDriver::Type(f, CDialogCovarianceMatrix::kIdWindowLength, QStringLiteral("60"));
+    FaceDriver::Click(f, kIdOk);
+  });
+  p.Run(kCmdNextStep);
+  p.Run(kCmdNextStep);
+  p.driver.Expect("CDialogEVGrouping", [](DialogFace& f) {
+    FaceDriver::Click(f, CDialogEVGrouping::kIdAllNotUsed);
+    FaceDriver::SelectRange(f, CDialogEVGrouping::kIdNotUsed, 0, 5);
+    FaceDriver::Click(f, CDialogEVGrouping::kIdMoveToUsed);
+    FaceDriver::Click(f, kIdOk);
+  });
+  p.Run(kCmdNextStep);
+  p.driver.Expect("CDialogReconstruction", [](DialogFace& f) { FaceDriver::Click(f, kIdOk); });
+  p.Run(kCmdNextStep);
+  p.ExpectQuiet("analysis");
+
+  QStringList lines;
+  QObject::connect(p.window->statusBar(), &QStatusBar::messageChanged,
+                   [&lines](const QString& m) { lines << m; });
+  for (const bool byEsc : {false, true}) {
+    // The user stops the iterations as soon as the first has gone through.
+    QMetaObject::Connection stop = QObject::connect(
+        p.window->progressBar(), &QProgressBar::valueChanged, [&p, byEsc](int value) {
+          if (value != 1) return;
+          if (byEsc) {
+            QTest::keyClick(p.window.get(), Qt::Key_Escape);
+          } else {
+            QVERIFY(p.window->cancelButton()->isVisible());
+            QTest::mouseClick(p.window->cancelButton(), Qt::LeftButton);
+          }
+        });
+    p.driver.Expect("CDialogCadzow", [](DialogFace& f) {
+      FaceDriver::Type(f, CDialogCadzow::kIdIterations, QStringLiteral("30"));
+      FaceDriver::Click(f, kIdOk);
+    });
+    lines.clear();
+    p.Run(kCmdCadzow);
+    QObject::disconnect(stop);
+    p.ExpectQuiet("Cadzow");
+    QCOMPARE(p.document->pipeline.settings().cadzowIterations, 1);
+    QVERIFY(p.document->pipeline.reconstructedByCadzow());
+    QVERIFY(!p.window->cancelButton()->isVisible());
+    QVERIFY2(lines.contains("Cadzow iteration 1 of 30"), qPrintable(lines.join(" | ")));
+    // Esc stopped the work and went no further: the view's zoom was not reset by it.
+    QCOMPARE(p.document->currentPage, int(PageInitialAndReconstructed));
+  }
 }
 
 // The program's own application object (its names), with its settings in a

@@ -7,6 +7,7 @@
 #include "document/UiHostProgress.h"
 #include "document/dialogs/DialogChoices.h"
 #include "engine/AbstractException.h"
+#include "engine/ProgressSink.h"
 #include "engine/SsaPipeline.h"
 
 namespace vorel {
@@ -119,6 +120,8 @@ void CDialogCovarianceMatrix::OnOK() {
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;
+  } catch (const WorkCancelled&) {
+    return;  // stopped by the user: the analysis as it was, the dialog open
   }
   s.eigentriples.clear();  // a new decomposition starts with nothing chosen
   settings_ = std::move(s);
