@@ -10,7 +10,8 @@
 namespace {
 
 void BM_LaggedCountsBuild(benchmark::State& state) {
-  const vorel::MaskedSeries series = vorel::bench::MakeGappySeries(static_cast<int>(state.range(0)));
+  const vorel::MaskedSeries series =
+      vorel::bench::MakeGappySeries(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     vorel::LaggedVectorCounts counts(series);
     benchmark::DoNotOptimize(counts.length());

@@ -64,8 +64,8 @@ bool GraphZoom::ZoomToRect(const Graph& graph, GraphOptions& o, int x0, int y0, 
 bool GraphZoom::ZoomAround(const Graph& graph, GraphOptions& o, int x, int y, double factor) {
   if (!graph.drewGraphs() || !(factor > 0) || !std::isfinite(factor)) return false;
   const Graph::Layout& l = graph.layout();
-  const double at = std::clamp(graph.IndexAt(x), static_cast<double>(l.first),
-                               static_cast<double>(l.last));
+  const double at =
+      std::clamp(graph.IndexAt(x), static_cast<double>(l.first), static_cast<double>(l.last));
   bool changed = SetIndexRange(graph, o, at - (at - l.first) * factor, at + (l.last - at) * factor);
   if (ZoomsValues(graph) && graph.GraphAt(x, y) == 0 && !l.yLow.empty()) {
     const double v = graph.ValueAt(0, y);

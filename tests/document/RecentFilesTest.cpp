@@ -14,7 +14,7 @@ TEST(RecentFiles, NewestFirstEachOnceAtMostEight) {
   ASSERT_EQ(recent.paths().size(), RecentFiles::kMax);
   EXPECT_EQ(recent.paths().front(), "/d/f10.txt");
   EXPECT_EQ(recent.paths().back(), "/d/f3.txt");  // f1 and f2 fell off
-  recent.Add("/d/f5.txt");                         // opened again: moves to the front
+  recent.Add("/d/f5.txt");                        // opened again: moves to the front
   EXPECT_EQ(recent.paths().front(), "/d/f5.txt");
   EXPECT_EQ(std::count(recent.paths().begin(), recent.paths().end(), "/d/f5.txt"), 1);
   EXPECT_EQ(recent.paths().size(), RecentFiles::kMax);

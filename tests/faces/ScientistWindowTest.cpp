@@ -88,9 +88,7 @@ struct Program {
     QVERIFY2(driver.idle(), qPrintable(QString(step) + ": a dialog did not open"));
   }
   VorelView* view() const { return window->view(); }
-  Graph& graph() const {
-    return view()->graphs()[GraphIndexOfPage(document->currentPage)];
-  }
+  Graph& graph() const { return view()->graphs()[GraphIndexOfPage(document->currentPage)]; }
   GraphOptions& options() const {
     return document->graphOptions[GraphIndexOfPage(document->currentPage)];
   }
@@ -185,8 +183,8 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
   QTest::mouseMove(p.view(), QPoint(sv.XOf(2), (sv.PlotTop(0) + sv.PlotBottom(0)) / 2));
   const QString svReadout = p.window->statusBar()->currentMessage();
   const double s2 = std::sqrt(p.document->pipeline.eigenvalues().value(2));
-  QVERIFY2(svReadout.startsWith(QStringLiteral("x = 2   Singular values = %1   share = ")
-                                    .arg(s2, 0, 'g', 6)),
+  QVERIFY2(svReadout.startsWith(
+               QStringLiteral("x = 2   Singular values = %1   share = ").arg(s2, 0, 'g', 6)),
            qPrintable(svReadout));
   Screen(p.window.get(), "log-scale.png");
 
@@ -243,7 +241,8 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
   {
     QStringList starts;
     const QString csv = QDir(p.folder.path()).filePath("filled.csv");
-    p.host.seams().fileDialog = [&](const FileDialogRequest& r, bool) -> std::optional<std::string> {
+    p.host.seams().fileDialog = [&](const FileDialogRequest& r,
+                                    bool) -> std::optional<std::string> {
       starts << QString::fromStdString(r.initialDirectory);
       return csv.toStdString();
     };
@@ -433,7 +432,8 @@ void ScientistWindowTest::statusTextsFiltersAndTitles() {
   QCOMPARE(Application::DisplayName(), QStringLiteral("Vorel"));
 
   // The help window closes with Esc and with Ctrl+W.
-  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     p.window->actions().action(kCmdHelpContents)->trigger();
     QPointer<QWidget> help = p.window->helpWindow();
     QVERIFY(help != nullptr);

@@ -56,8 +56,8 @@ TEST(GraphZoom, RectangleBecomesTheRangeShown) {
   EXPECT_EQ(o.XRightBound, 40);
   EXPECT_FALSE(o.AutoY);
   // One pixel row is worth (range / plot height): the bounds are within it.
-  const double perPixel = (g.layout().yHigh[0] - g.layout().yLow[0]) /
-                          (g.PlotBottom(0) - g.PlotTop(0));
+  const double perPixel =
+      (g.layout().yHigh[0] - g.layout().yLow[0]) / (g.PlotBottom(0) - g.PlotTop(0));
   EXPECT_NEAR(o.YLowerBound, 50.0, 2 * perPixel);
   EXPECT_NEAR(o.YUpperBound, 150.0, 2 * perPixel);
   // Drawn with them, the picture shows exactly that range.
@@ -79,8 +79,8 @@ TEST(GraphZoom, RectangleBecomesTheRangeShown) {
 TEST(GraphZoom, StackedGraphsZoomInXOnly) {
   Graph g = Drawn(2);
   GraphOptions o = g.options();
-  ASSERT_TRUE(GraphZoom::ZoomToRect(g, o, g.XOf(10), g.PlotTop(1) + 5, g.XOf(30),
-                                    g.PlotBottom(1) - 5));
+  ASSERT_TRUE(
+      GraphZoom::ZoomToRect(g, o, g.XOf(10), g.PlotTop(1) + 5, g.XOf(30), g.PlotBottom(1) - 5));
   EXPECT_EQ(o.XLeftBound, 10);
   EXPECT_EQ(o.XRightBound, 30);
   EXPECT_TRUE(o.AutoY);
@@ -227,7 +227,8 @@ TEST(GraphRender, HighDensityDrawsAtFullResolution) {
   for (int y = 0; y + 1 < twice.height(); y += 2) {
     for (int x = 0; x + 1 < twice.width(); x += 2) {
       const QRgb a = twice.pixel(x, y);
-      if (twice.pixel(x + 1, y) != a || twice.pixel(x, y + 1) != a || twice.pixel(x + 1, y + 1) != a) {
+      if (twice.pixel(x + 1, y) != a || twice.pixel(x, y + 1) != a ||
+          twice.pixel(x + 1, y + 1) != a) {
         ++mixedBlocks;
       }
     }
