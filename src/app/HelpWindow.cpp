@@ -24,7 +24,8 @@ HelpWindow::HelpWindow(QWidget* parent)
   layout->addWidget(browser_);
   browser_->setOpenExternalLinks(true);
   // Closed from the keyboard as other viewers are: Esc, Ctrl+W.
-  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, &QWidget::close);

@@ -262,8 +262,8 @@ void MainWindow::FillRecentMenu() {
   recentMenu_->clear();
   for (std::size_t i = 0; i < recent_.paths().size(); ++i) {
     const QString path = QString::fromStdString(recent_.paths()[i]);
-    QAction* entry =
-        recentMenu_->addAction(QString::fromStdString(RecentFiles::MenuText(i, recent_.paths()[i])));
+    const std::string text = RecentFiles::MenuText(i, recent_.paths()[i]);
+    QAction* entry = recentMenu_->addAction(QString::fromStdString(text));
     entry->setData(path);
     entry->setToolTip(path);
     entry->setStatusTip(path);
@@ -291,8 +291,8 @@ void MainWindow::ExportTable(CsvTable table) {
   FileDialogRequest request;
   request.title = "Export as CSV";
   request.filters = {{"CSV files", "*.csv"}, {"All files", "*"}};
-  request.initialDirectory =
-      QDir(folder).filePath(QString::fromUtf8(info.fileStem) + QStringLiteral(".csv")).toStdString();
+  const QString name = QString::fromUtf8(info.fileStem) + QStringLiteral(".csv");
+  request.initialDirectory = QDir(folder).filePath(name).toStdString();
   request.overwritePrompt = true;
   const std::optional<std::string> chosen = host_.SaveFileDialog(request);
   if (!chosen) return;

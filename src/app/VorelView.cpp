@@ -204,7 +204,9 @@ void VorelView::mouseMoveEvent(QMouseEvent* event) {
     QRect r = QRect(pressAt_, at).normalized();
     if (graph != nullptr && !GraphZoom::ZoomsValues(*graph)) {
       const int g = graph->GraphAt(pressAt_.x(), pressAt_.y());
-      if (g >= 0) r = QRect(QPoint(r.left(), graph->PlotTop(g)), QPoint(r.right(), graph->PlotBottom(g)));
+      if (g >= 0) {
+        r = QRect(QPoint(r.left(), graph->PlotTop(g)), QPoint(r.right(), graph->PlotBottom(g)));
+      }
     }
     band_->setGeometry(r);
   } else if (panning_) {

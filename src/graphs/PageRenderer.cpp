@@ -17,8 +17,8 @@ namespace {
 
 // A white W x H picture (logical pixels) at the given device pixel ratio.
 QImage WhitePicture(int width, int height, double ratio) {
-  QImage image(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::ceil(height * ratio)),
-               QImage::Format_RGB32);
+  QImage image(static_cast<int>(std::ceil(width * ratio)),
+               static_cast<int>(std::ceil(height * ratio)), QImage::Format_RGB32);
   image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   return image;
