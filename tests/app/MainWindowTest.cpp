@@ -165,6 +165,10 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
+  // The window keeps its recent files and folders in the settings: the
+  // tests' own, never the user's.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
   void menusAndToolbarCarryTheCommands() {
     Program p;
     const std::vector<QMenu*> menus = p.window->menus();
