@@ -234,7 +234,6 @@ void ScientistWindowTest::firstRunFillsTheCo2SeriesWithoutARefusal() {
   }
   QCOMPARE(gaps, 20);
   QVERIFY2(sum / gaps < 0.5, qPrintable(QString::number(sum / gaps)));
-  Screen(p.window.get(), "co2-filled.png");
 
   // Data > Export: the reconstruction as CSV; the dialog starts in the home
   // folder, then in the folder of the last CSV file.
