@@ -667,6 +667,7 @@ void Graph::DrawCurves(QPainter& painter) const {
     const double hi = l.yHigh[i];
     for (int j = 0; j < curveCount_; ++j) {
       const MaskedSeries& curve = CurveAt(i * curveCount_ + j);
+      if (curve.length() == 0) continue;  // a result not computed: no curve, no pointer to it
       const int end = std::min(l.last, curve.length());
       const double* v = curve.values().data() - 1;  // 1-based
       const std::uint8_t* f = curve.flags().data() - 1;
