@@ -22,7 +22,8 @@ void EnsureGuiApplication() {
   (void)app;
 }
 
-void RenderPage(benchmark::State& state, int curveCount) {
+void RenderPage(benchmark::State& state, int curveCount, bool zoomed = false,
+                double devicePixelRatio = 1.0) {
   EnsureGuiApplication();
   const int n = static_cast<int>(state.range(0));
   const vorel::MaskedSeries series = vorel::bench::MakeGappySeries(n);
@@ -38,11 +39,17 @@ void RenderPage(benchmark::State& state, int curveCount) {
   texts.firstCaptions = {"L=1000"};
   texts.secondCaptions = {"Methods:   CM - SVD,   Reconstruction - PC"};
   texts.legends = {"Initial series", "Reconstructed series"};
+  if (zoomed) {
+    // A tenth of the series in the middle, as a rubber band leaves it.
+    graph.options().AutoX = false;
+    graph.options().XLeftBound = n / 2 - n / 20;
+    graph.options().XRightBound = n / 2 + n / 20;
+  }
   for (auto _ : state) {
     graph.Setup(1280, 800, 1, curveCount, 1);
     graph.SetTexts(texts);
     graph.SetCurves(curves);
-    QImage image = graph.Render();
+    QImage image = graph.Render(devicePixelRatio);
     benchmark::DoNotOptimize(image.constBits());
   }
 }
@@ -50,7 +57,15 @@ void RenderPage(benchmark::State& state, int curveCount) {
 void BM_RenderInitialSeriesPage(benchmark::State& state) { RenderPage(state, 1); }
 void BM_RenderInitialAndReconstructedPage(benchmark::State& state) { RenderPage(state, 2); }
 
+// The zoomed page of 10^6 points the window redraws on every wheel notch and
+// drag step (target: under 100 ms), and the same at a device pixel ratio of 2.
+void BM_RenderZoomedPage(benchmark::State& state) { RenderPage(state, 2, true); }
+void BM_RenderZoomedPageHighDensity(benchmark::State& state) { RenderPage(state, 2, true, 2.0); }
+
 BENCHMARK(BM_RenderInitialSeriesPage)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderInitialAndReconstructedPage)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderInitialAndReconstructedPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderZoomedPage)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderZoomedPageHighDensity)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

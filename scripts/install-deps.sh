@@ -17,7 +17,7 @@ packages=(
   python3-numpy python3-statsmodels python3-pytest
   # the Python module and its tests; many series on Dask (examples/many_series.py)
   pybind11-dev python3-dev python3-dask python3-distributed python3-pandas
-  qt6-base-dev fonts-liberation xvfb
+  qt6-base-dev qt6-svg-dev fonts-liberation xvfb
   # the desktop program on a real X server (xcb platform) and its check under xvfb-run
   xauth libxcb-cursor0 libxkbcommon-x11-0 xdotool x11-utils
   # the fuzz targets (clang with libFuzzer)

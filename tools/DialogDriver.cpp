@@ -50,7 +50,14 @@ void DialogDriver::Poll() {
 }
 
 void DialogDriver::Type(DialogFace& face, int id, const QString& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(face.control(id))) edit->setText(text);
+  // Typed as a user types: the edit reports it (textEdited), so that what the
+  // dialog shows live follows.
+  if (auto* edit = qobject_cast<QLineEdit*>(face.control(id))) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
 }
 
 void DialogDriver::Click(DialogFace& face, int id) {

@@ -11,7 +11,6 @@ namespace vorel {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("vorel"));
-  setApplicationDisplayName(QStringLiteral("Vorel"));
   setOrganizationName(QStringLiteral("Brelta"));
   setApplicationVersion(QStringLiteral(VOREL_VERSION));
 }
@@ -29,7 +28,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
   } catch (...) {
     message = QStringLiteral("The program met an unknown error.");
   }
-  QMessageBox::warning(activeWindow(), applicationDisplayName(), message);
+  QMessageBox::warning(activeWindow(), DisplayName(), message);
   return false;
 }
 

@@ -11,6 +11,9 @@ class Application : public QApplication {
   Q_OBJECT
  public:
   Application(int& argc, char** argv);
+  // The program's name in message boxes. It is not Qt's application display
+  // name, which the platform would append to every window's title (" — Vorel").
+  static QString DisplayName() { return QStringLiteral("Vorel"); }
   bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "app/Application.h"
+
 namespace vorel {
 
 HyperlinkLabel::HyperlinkLabel(const QString& text, QWidget* parent)
@@ -97,12 +99,15 @@ QString HyperlinkLabel::FailureText(int code) {
 }
 
 int HyperlinkLabel::OpenWithDesktop(const QString& url) {
-  if (QDesktopServices::openUrl(QUrl(url))) return 33;
+  // xdg-open first, waiting for its exit status: QDesktopServices::openUrl
+  // reports success as soon as it has started an opener, so a browser that
+  // is missing would never be reported. Without xdg-open the desktop's own
+  // service is all there is.
   QProcess process;
   process.start(QStringLiteral("xdg-open"), {url});
   if (!process.waitForStarted(5000)) {
-    // No opener installed: nothing is associated with web addresses.
-    return 31;
+    if (QDesktopServices::openUrl(QUrl(url))) return 33;
+    return 31;  // no opener installed: nothing is associated with web addresses
   }
   if (!process.waitForFinished(10000)) return 28;  // the opener did not answer in time
   if (process.exitStatus() != QProcess::NormalExit) return 29;
@@ -174,7 +179,7 @@ void HyperlinkLabel::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QApplication::beep();
-  QMessageBox::warning(window(), QApplication::applicationDisplayName(), FailureText(result));
+  QMessageBox::warning(window(), Application::DisplayName(), FailureText(result));
 }
 
 }  // namespace vorel

@@ -40,8 +40,9 @@ class HyperlinkLabel : public QLabel {
   static QString UrlFromText(const QString& text);
   static QString ToolTipFor(const QString& url);
   static QString FailureText(int code);
-  // Opens the URL with the desktop's browser, and with xdg-open when that
-  // fails; the failure mapped to the nearest code of the table.
+  // Opens the URL with xdg-open, waiting for its exit status (at most 10 s),
+  // and with the desktop's service when xdg-open cannot be started; a
+  // failure is mapped to the nearest code of the table.
   static int OpenWithDesktop(const QString& url);
 
  protected:

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -11,8 +12,10 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <exception>
 #include <new>
@@ -32,6 +35,27 @@
 #include "engine/AbstractException.h"
 
 namespace vorel {
+namespace {
+
+// The recent files in the program's settings ("Brelta", "Vorel"), key "RecentFiles".
+RecentFiles KeptRecentFiles() {
+  const QSettings settings(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  std::vector<std::string> kept;
+  for (const QString& path : settings.value(QStringLiteral("RecentFiles")).toStringList()) {
+    kept.push_back(path.toStdString());
+  }
+  return RecentFiles(kept);
+}
+
+void KeepRecentFiles(const RecentFiles& recent) {
+  QStringList kept;
+  for (const std::string& path : recent.paths()) kept << QString::fromStdString(path);
+  QSettings settings(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  settings.setValue(QStringLiteral("RecentFiles"), kept);
+}
+
+}  // namespace
+
 
 const std::vector<MainWindow::MenuLayout>& MainWindow::MenusLayout() {
   static const std::vector<MenuLayout> layout{
@@ -79,13 +103,20 @@ MainWindow::MainWindow(CVorelDoc& document, QtHost& host, QWidget* parent)
   setCentralWidget(view_);
   setAcceptDrops(true);
   for (int id : {kCmdExit, kCmdHelpContents, kCmdAbout}) actions_->AlwaysEnabled(id);
+  recent_ = KeptRecentFiles();
   BuildMenus();
   BuildToolBar();
   BuildStatusBar();
   connect(actions_, &CommandActions::triggered, this, &MainWindow::RunCommand);
   connect(view_, &VorelView::documentChanged, this, &MainWindow::Refresh);
+  // What the pointer reads on the page, in the message pane ("Ready" again
+  // when it leaves the plots).
+  connect(view_, &VorelView::readoutChanged, this,
+          [this](const QString& text) { statusBar()->showMessage(text); });
   host_.SetMainWindow(this);
   host_.SetProgressBar(progressBar_);
+  host_.SetCancelButton(cancelButton_);
+  host_.SetProgressTextSink([this](const QString& text) { statusBar()->showMessage(text); });
   host_.SetRedraw([this] { view_->update(); });
   host_.SetLongWorkObserver([this](bool running) { OnLongWork(running); });
   resize(960, 680);
@@ -96,6 +127,8 @@ MainWindow::MainWindow(CVorelDoc& document, QtHost& host, QWidget* parent)
 MainWindow::~MainWindow() {
   host_.SetMainWindow(nullptr);
   host_.SetProgressBar(nullptr);
+  host_.SetCancelButton(nullptr);
+  host_.SetProgressTextSink({});
   host_.SetRedraw({});
   host_.SetLongWorkObserver({});
 }
@@ -114,6 +147,30 @@ void MainWindow::BuildMenus() {
         menu->addSeparator();
       } else {
         menu->addAction(actions_->action(id));
+      }
+      if (id == kCmdSaveSeries) {
+        // The results as CSV tables (not commands of the table).
+        exportMenu_ = menu->addMenu(QStringLiteral("&Export"));
+        exportMenu_->setObjectName(QStringLiteral("Export"));
+        for (const CsvTableInfo& info : CsvTables()) {
+          QAction* entry = exportMenu_->addAction(QString::fromUtf8(info.menuText));
+          entry->setObjectName(QString::fromUtf8(info.fileStem));
+          const CsvTable table = info.table;
+          connect(entry, &QAction::triggered, this, [this, table] { ExportTable(table); });
+        }
+        connect(exportMenu_, &QMenu::aboutToShow, this, [this] {
+          const QList<QAction*> entries = exportMenu_->actions();
+          for (int i = 0; i < entries.size(); ++i) {
+            entries[i]->setEnabled(!host_.InLongWork() &&
+                                   HasCsvTable(document_.pipeline, CsvTables()[i].table));
+          }
+        });
+      }
+      if (id == kCmdOpenData) {
+        // The files opened last, under "Open data" (not a command of the table).
+        recentMenu_ = menu->addMenu(QStringLiteral("Recent &files"));
+        recentMenu_->setObjectName(QStringLiteral("RecentFiles"));
+        connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
       }
     }
     // The enabling rules are read again whenever a menu opens.
@@ -151,6 +208,13 @@ void MainWindow::BuildStatusBar() {
   progressBar_->setTextVisible(false);
   progressBar_->hide();
   bar->addPermanentWidget(progressBar_);
+  // Stops the work the bar shows (the Cadzow iterations after the one under way).
+  cancelButton_ = new QToolButton(bar);
+  cancelButton_->setObjectName(QStringLiteral("CancelWork"));
+  cancelButton_->setText(QStringLiteral("Cancel"));
+  cancelButton_->setToolTip(QStringLiteral("Stop after the step under way (Esc)"));
+  cancelButton_->hide();
+  bar->addPermanentWidget(cancelButton_);
   // Caps lock, num lock and scroll lock. Qt has no way to read the state of a
   // lock key, so the panes stay blank.
   const char* names[3] = {"CapsLock", "NumLock", "ScrollLock"};
@@ -181,12 +245,69 @@ bool MainWindow::IsCommandEnabled(int id) const {
 }
 
 void MainWindow::UpdateTitle() {
-  const QString name = QString::fromStdString(document_.dataFileName);
+  const QString name = document_.seriesFromFile ? QString::fromStdString(document_.dataFileName)
+                                                : QStringLiteral("Simulated series");
   const QString product = QString::fromStdString(document_.registryProductName);
   setWindowTitle(name.isEmpty() ? product : name + QStringLiteral(" - ") + product);
 }
 
+void MainWindow::NoteRecentFile() {
+  if (!document_.seriesFromFile || document_.dataFilePath.empty() ||
+      document_.dataFilePath == noted_) {
+    return;
+  }
+  noted_ = document_.dataFilePath;
+  recent_.Add(QFileInfo(QString::fromStdString(noted_)).absoluteFilePath().toStdString());
+  KeepRecentFiles(recent_);
+}
+
+void MainWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  for (std::size_t i = 0; i < recent_.paths().size(); ++i) {
+    const QString path = QString::fromStdString(recent_.paths()[i]);
+    const std::string text = RecentFiles::MenuText(i, recent_.paths()[i]);
+    QAction* entry = recentMenu_->addAction(QString::fromStdString(text));
+    entry->setData(path);
+    entry->setToolTip(path);
+    entry->setStatusTip(path);
+    entry->setEnabled(!host_.InLongWork());
+    connect(entry, &QAction::triggered, this, [this, path] {
+      if (!QFileInfo::exists(path)) {
+        recent_.Remove(path.toStdString());
+        KeepRecentFiles(recent_);
+        host_.MessageBox("The file " + path.toStdString() +
+                         " no longer exists; it is taken off the recent files.");
+        return;
+      }
+      OpenDataFile(path);
+    });
+  }
+  if (recent_.paths().empty()) recentMenu_->addAction(QStringLiteral("(none)"))->setEnabled(false);
+}
+
+void MainWindow::ExportTable(CsvTable table) {
+  if (host_.InLongWork() || !HasCsvTable(document_.pipeline, table)) return;
+  const CsvTableInfo& info = CsvTables()[static_cast<std::size_t>(table)];
+  QSettings settings(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  QString folder = settings.value(QStringLiteral("CsvFolder")).toString();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  FileDialogRequest request;
+  request.title = "Export as CSV";
+  request.filters = {{"CSV files", "*.csv"}, {"All files", "*"}};
+  const QString name = QString::fromUtf8(info.fileStem) + QStringLiteral(".csv");
+  request.initialDirectory = QDir(folder).filePath(name).toStdString();
+  request.overwritePrompt = true;
+  const std::optional<std::string> chosen = host_.SaveFileDialog(request);
+  if (!chosen) return;
+  settings.setValue(QStringLiteral("CsvFolder"),
+                    QFileInfo(QString::fromStdString(*chosen)).absolutePath());
+  AsCommand([&] {
+    host_.RunLongWork([&] { ExportCsvTable(*chosen, document_.pipeline, table); });
+  });
+}
+
 void MainWindow::Refresh() {
+  NoteRecentFile();
   actions_->Refresh();
   UpdateTitle();
   view_->update();

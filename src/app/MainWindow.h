@@ -4,11 +4,15 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/HelpWindow.h"
+#include "document/CsvTables.h"
+#include "document/RecentFiles.h"
 
 class QLabel;
+class QToolButton;
 class QMenu;
 class QProgressBar;
 class QToolBar;
@@ -53,9 +57,21 @@ class MainWindow : public QMainWindow {
   VorelView* view() const { return view_; }
   QToolBar* toolBar() const { return toolBar_; }
   QProgressBar* progressBar() const { return progressBar_; }
+  // Beside the progress bar while it shows: stops the work (as Esc does).
+  QToolButton* cancelButton() const { return cancelButton_; }
   // The lock-key panes: caps, num and scroll lock.
   QLabel* lockPane(int i) const { return lockPanes_[i]; }
   HelpWindow* helpWindow() const { return help_; }
+  // "Recent files" of the Data menu (its entries are made when it opens)
+  // and the files it lists, newest first.
+  QMenu* recentMenu() const { return recentMenu_; }
+  const RecentFiles& recentFiles() const { return recent_; }
+  // "Export" of the Data menu: one entry per CSV table, enabled when the
+  // analysis holds it.
+  QMenu* exportMenu() const { return exportMenu_; }
+  // Writes a table as CSV, asking where (the folder of the last CSV file, else
+  // the user's home); a failure is shown.
+  void ExportTable(CsvTable table);
 
   // The menus in menu-bar order.
   std::vector<QMenu*> menus() const;
@@ -79,6 +95,10 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   void ShowAbout();
   void ShowHelp();
+  // The file the document read last joins the recent files (kept in the
+  // program's settings); the menu lists them.
+  void NoteRecentFile();
+  void FillRecentMenu();
   // The host's long work began (true) or ended (false).
   void OnLongWork(bool running);
   // Runs work, showing the message of every failure.
@@ -95,8 +115,13 @@ class MainWindow : public QMainWindow {
   CommandActions* actions_;
   QToolBar* toolBar_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
+  QToolButton* cancelButton_ = nullptr;
   QLabel* lockPanes_[3] = {nullptr, nullptr, nullptr};
   QPointer<HelpWindow> help_;
+  QMenu* recentMenu_ = nullptr;
+  QMenu* exportMenu_ = nullptr;
+  RecentFiles recent_;
+  std::string noted_;  // the data file noted last
   // A close was asked for while long work ran.
   bool closePending_ = false;
   // Commands running (a modal dialog's handler may run another).

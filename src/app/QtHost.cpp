@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -19,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Application.h"
 #include "app/dialogs/FaceRegistry.h"
 #include "document/InstallLayout.h"
 #include "document/dialogs/Dialog.h"
@@ -89,7 +93,9 @@ bool IsUserInput(QEvent::Type type) {
 // delivery after the work.
 class QtHost::InputHold : public QObject {
  public:
-  InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+  explicit InputHold(QtHost& host) : host_(host) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~InputHold() override {
     QCoreApplication::instance()->removeEventFilter(this);
     for (auto& [receiver, event] : held_) {
@@ -103,11 +109,20 @@ class QtHost::InputHold : public QObject {
 
   bool eventFilter(QObject* receiver, QEvent* event) override {
     if (!IsUserInput(event->type())) return false;
+    switch (host_.InputDuringWork(receiver, event)) {
+      case WorkInput::Deliver:
+        return false;
+      case WorkInput::Drop:
+        return true;
+      case WorkInput::Hold:
+        break;
+    }
     held_.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
     return true;
   }
 
  private:
+  QtHost& host_;
   std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };
 
@@ -127,7 +142,7 @@ void QtHost::ShowMessage(const std::string& text, bool exclamation) {
     return;
   }
   QMessageBox box(exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                  QApplication::applicationDisplayName(), QString::fromStdString(text),
+                  Application::DisplayName(), QString::fromStdString(text),
                   QMessageBox::Ok, DialogParent());
   box.exec();
 }
@@ -164,6 +179,8 @@ DialogResult QtHost::RunModal(Dialog& dialog) {
   };
   QObject::connect(window, &DialogFace::commandClicked, window,
                    [&](int id) { guarded([&] { loop.Command(id); }); });
+  QObject::connect(window, &DialogFace::editChanged, window,
+                   [&](int id) { guarded([&] { loop.EditChange(id); }); });
   QObject::connect(window, &DialogFace::listDoubleClicked, window,
                    [&](int id) { guarded([&] { loop.DoubleClick(id); }); });
   QObject::connect(window, &DialogFace::activationChanged, window,
@@ -180,23 +197,40 @@ DialogResult QtHost::RunModal(Dialog& dialog) {
   return loop.result();
 }
 
+QString QtHost::FilterText(const FileFilter& filter) {
+  // Qt shows the pattern in parentheses after the label; a label that already
+  // ends with it ("TXT files *.txt") gives it up, so that it shows once.
+  QString label = QString::fromStdString(filter.label).trimmed();
+  const QString pattern = QString::fromStdString(filter.pattern);
+  if (label.endsWith(pattern)) label = label.left(label.size() - pattern.size()).trimmed();
+  return label + QStringLiteral(" (") + pattern + QStringLiteral(")");
+}
+
 std::optional<std::string> QtHost::FileDialog(const FileDialogRequest& request, bool save) {
   ModalLoop::Pause pause;
   if (seams_.fileDialog) return seams_.fileDialog(request, save);
   ArrowWhileWaiting arrow;
   QStringList filters;
-  for (const FileFilter& f : request.filters) {
-    // "TXT files *.txt" shows "*.txt": the label keeps its text, the pattern
-    // goes in parentheses as Qt expects.
-    filters << QString::fromStdString(f.label) + " (" + QString::fromStdString(f.pattern) + ")";
+  for (const FileFilter& f : request.filters) filters << FilterText(f);
+  // A save dialog not told where to start starts in the folder last used for
+  // that kind of file (by its title), else in the user's home: never in the
+  // program's (possibly read-only) examples folder or wherever it was started.
+  QSettings kept(QStringLiteral("Brelta"), QStringLiteral("Vorel"));
+  const QString folderKey = QStringLiteral("SaveFolders/") + QString::fromStdString(request.title);
+  QString start = QString::fromStdString(request.initialDirectory);
+  if (save && start.isEmpty()) {
+    start = kept.value(folderKey).toString();
+    if (start.isEmpty() || !QFileInfo(start).isDir()) start = QDir::homePath();
   }
-  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title),
-                     QString::fromStdString(request.initialDirectory), filters.join(";;"));
+  QFileDialog dialog(DialogParent(), QString::fromStdString(request.title), start,
+                     filters.join(";;"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.overwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst().toStdString();
+  const QString chosen = dialog.selectedFiles().constFirst();
+  if (save) kept.setValue(folderKey, QFileInfo(chosen).absolutePath());
+  return chosen.toStdString();
 }
 
 std::optional<std::string> QtHost::OpenFileDialog(const FileDialogRequest& request) {
@@ -232,7 +266,42 @@ void QtHost::OnUiThread(const std::function<void()>& operation) {
   }
 }
 
+void QtHost::SetCancelButton(QAbstractButton* button) {
+  cancelButton_ = button;
+  if (button == nullptr) return;
+  button->hide();
+  QObject::connect(button, &QAbstractButton::clicked, button,
+                   [this] { cancelRequested_.store(true); });
+}
+
+QtHost::WorkInput QtHost::InputDuringWork(QObject* receiver, QEvent* event) {
+  const bool stoppable = cancelButton_ != nullptr && cancelButton_->isVisible();
+  if (!stoppable) return WorkInput::Hold;
+  // The Cancel button takes its clicks; Esc asks the same and goes no further.
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget != nullptr && (widget == cancelButton_ || cancelButton_->isAncestorOf(widget))) {
+    return WorkInput::Deliver;
+  }
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    cancelRequested_.store(true);
+    return WorkInput::Drop;
+  }
+  if (event->type() == QEvent::KeyRelease &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    return WorkInput::Drop;
+  }
+  return WorkInput::Hold;
+}
+
+void QtHost::ProgressText(const std::string& text) {
+  OnUiThread([this, text] {
+    if (progressText_) progressText_(QString::fromStdString(text));
+  });
+}
+
 void QtHost::ProgressBegin(int from, int to) {
+  cancelRequested_.store(false);
   OnUiThread([this, from, to] {
     if (progressBar_ == nullptr) return;
     progressBar_->setRange(from, to);
@@ -252,6 +321,7 @@ void QtHost::ProgressStep() {
 void QtHost::ProgressShow() {
   OnUiThread([this] {
     if (progressBar_ != nullptr) progressBar_->show();
+    if (cancelButton_ != nullptr) cancelButton_->show();
     if (!InLongWork()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   });
 }
@@ -259,6 +329,7 @@ void QtHost::ProgressShow() {
 void QtHost::ProgressHide() {
   OnUiThread([this] {
     if (progressBar_ != nullptr) progressBar_->hide();
+    if (cancelButton_ != nullptr) cancelButton_->hide();
   });
 }
 
@@ -296,7 +367,7 @@ void QtHost::RunLongWork(const std::function<void()>& work) {
   } depth(*this);
   // The input held meanwhile is posted again as the hold ends; it reaches its
   // window when the caller next processes events.
-  InputHold hold;
+  InputHold hold(*this);
   WaitWhileHandling wait;
   QObject relay;
   relay_ = &relay;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -32,6 +35,13 @@ class QtHost : public UiHost {
   void SetMainWindow(QWidget* window) { mainWindow_ = window; }
   // The status bar's progress bar (hidden between uses).
   void SetProgressBar(QProgressBar* bar) { progressBar_ = bar; }
+  // The button beside it that stops the work it shows (shown with it; it
+  // takes clicks while the other input waits for the work), and where the
+  // progress lines go.
+  void SetCancelButton(QAbstractButton* button);
+  void SetProgressTextSink(std::function<void(const QString&)> sink) {
+    progressText_ = std::move(sink);
+  }
   // What RedrawAllViews asks to repaint.
   void SetRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
   Seams& seams() { return seams_; }
@@ -46,6 +56,9 @@ class QtHost : public UiHost {
   }
   // Whether long work is running now.
   bool InLongWork() const { return longWorkDepth_ > 0; }
+  // The text of a filter in Qt's file dialog: "label (pattern)", the pattern
+  // shown once even when the label ends with it.
+  static QString FilterText(const FileFilter& filter);
 
   void MessageBox(const std::string& text) override;
   void MessageBoxExclamation(const std::string& text) override;
@@ -58,6 +71,8 @@ class QtHost : public UiHost {
   void ProgressStep() override;
   void ProgressShow() override;
   void ProgressHide() override;
+  bool ProgressCancelled() override { return cancelRequested_.load(); }
+  void ProgressText(const std::string& text) override;
   void BeginWaitCursor() override;
   void EndWaitCursor() override;
   void RedrawAllViews() override;
@@ -80,6 +95,12 @@ class QtHost : public UiHost {
 
   QWidget* mainWindow_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
+  QPointer<QAbstractButton> cancelButton_;
+  std::atomic<bool> cancelRequested_{false};
+  std::function<void(const QString&)> progressText_;
+  // What becomes of the user's input while long work runs.
+  enum class WorkInput { Hold, Deliver, Drop };
+  WorkInput InputDuringWork(QObject* receiver, QEvent* event);
   std::function<void()> redraw_;
   Seams seams_;
   QString programFolder_;

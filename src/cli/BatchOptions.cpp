@@ -95,6 +95,10 @@ const char* const kBatchUsage =
     "  --points FROM-TO           write the points FROM..TO only\n"
     "  --json FILE                every result as JSON to FILE (- writes the standard output,\n"
     "                             when --output names a file)\n"
+    "  --csv PREFIX               the results as CSV tables with a header row and an index\n"
+    "                             column: PREFIX-singular-values.csv, PREFIX-eigenvectors.csv,\n"
+    "                             PREFIX-reconstruction.csv, PREFIX-deviations.csv (with\n"
+    "                             --compare or --cadzow)\n"
     "  -h, --help                 print this text and exit\n"
     "  --version                  print the version and exit\n"
     "\n"
@@ -325,6 +329,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
 
   SignalOptionTexts signalTexts;
   AddSignalOptions(app, signalTexts);
+  std::string csv;
+  auto* csvOpt = app.add_option("--csv", csv);
 
   dataOpt->excludes(simulateOpt);
   columnOpt->excludes(columnNameOpt);
@@ -434,6 +440,10 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     } else {
       o.jsonFile = json;
     }
+  }
+  if (*csvOpt) {
+    if (csv.empty() || csv == kStandardStream) throw BatchUsageError("--csv: give a file prefix");
+    o.csvPrefix = csv;
   }
   if (o.jsonToStandardOutput && !o.outputFile) {
     throw BatchUsageError(kBothOnStandardOutput);

@@ -82,6 +82,8 @@ struct BatchOptions {
   // Gap filling: centring, residual fill, the iterative fill, the automatic
   // choices and the cross-validation.
   FillOptions fill;
+  // The results as CSV tables, PREFIX-<table>.csv (the window's Data > Export).
+  std::optional<std::string> csvPrefix;
 };
 
 // Parses the arguments (without the program name). Raises BatchUsageError for

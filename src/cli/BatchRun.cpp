@@ -17,6 +17,7 @@
 #include "cli/ShortestJson.h"
 #include "cli/SignalBatchResults.h"
 #include "cli/StreamedJsonObject.h"
+#include "document/CsvTables.h"
 #include "document/DataFileReader.h"
 #include "document/SafeFileWriter.h"
 #include "document/SeriesExport.h"
@@ -349,6 +350,17 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   std::unique_ptr<StagedFile> jsonFile, outputFile;
   if (o.jsonFile) jsonFile = std::make_unique<StagedFile>(*o.jsonFile, json);
   if (o.outputFile) outputFile = std::make_unique<StagedFile>(*o.outputFile, text);
+  // The CSV tables of the results there are, by the window's writer.
+  std::vector<std::unique_ptr<StagedFile>> csvFiles;
+  if (o.csvPrefix) {
+    for (const CsvTableInfo& info : CsvTables()) {
+      if (!HasCsvTable(a, info.table)) continue;
+      const CsvTable table = info.table;
+      csvFiles.push_back(std::make_unique<StagedFile>(
+          *o.csvPrefix + "-" + info.fileStem + ".csv",
+          [&a, table](const Put& put) { WriteCsvTable(put, a, table); }));
+    }
+  }
   // The standard output first (the text, or the JSON when the text goes to a
   // file): when it cannot be written, no file is put in place. Then the files
   // written in place (a device or a pipe), whose failure leaves nothing to
@@ -366,6 +378,7 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   for (StagedFile* f : {outputFile.get(), jsonFile.get()}) {
     if (f != nullptr) files.push_back(f);
   }
+  for (const auto& f : csvFiles) files.push_back(f.get());
   for (StagedFile* f : files) {
     if (f->writesInPlace()) f->Commit();
   }

@@ -104,6 +104,11 @@ bool CanGoBack(const CVorelDoc& d) {
   return d.nextStep > kStepCovariance && d.currentPage > PageInitialSeries;
 }
 bool HasDecomposition(const CVorelDoc& d) { return d.highestPage >= PageSingularValues; }
+// The covariance step again: after a decomposition, and from the threshold
+// curves its "Additional information" showed.
+bool CanRunCovariance(const CVorelDoc& d) {
+  return HasDecomposition(d) || (d.addInfoRequested && d.nextStep == kStepCovariance);
+}
 bool CanReconstruct(const CVorelDoc& d) { return d.nextStep >= kStepReconstruction; }
 bool HasEigenvectors(const CVorelDoc& d) { return d.highestPage >= PageEigenvectors; }
 bool HasReconstructedPage(const CVorelDoc& d) { return d.highestPage >= PageReconstructed; }
@@ -129,7 +134,7 @@ constexpr std::array<DocumentCommand, 22> kCommandTable{{
     {kCmdSaveAllSettings, Always, [](CVorelDoc& d) { d.SaveAllSettings(); }},
     {kCmdNextStep, HasSeries, [](CVorelDoc& d) { d.OnNextStep(); }},
     {kCmdPreviousStep, CanGoBack, [](CVorelDoc& d) { d.OnPreviousStep(); }},
-    {kCmdCovarianceMatrix, HasDecomposition, Run<kStepCovariance>},
+    {kCmdCovarianceMatrix, CanRunCovariance, Run<kStepCovariance>},
     {kCmdChoiceOfEigenvectors, HasDecomposition, Run<kStepChoice>},
     {kCmdReconstruction, CanReconstruct, Run<kStepReconstruction>},
     {kCmdCompare, HasReconstruction, [](CVorelDoc& d) { d.OnCompare(); }},
@@ -245,8 +250,16 @@ bool CVorelDoc::RunCovarianceStep() {
 
   // The dialog runs the step; a refused or cancelled one changes nothing.
   CDialogCovarianceMatrix dialog(host_, pipeline, settings);
+  if (typedCovarianceEntries) {
+    dialog.windowLength = typedCovarianceEntries->windowLength;
+    dialog.methodIndex = typedCovarianceEntries->methodIndex;
+    dialog.threshold = typedCovarianceEntries->threshold;
+  }
   if (host_.RunModal(dialog) != DialogResult::Ok) return false;
+  typedCovarianceEntries.reset();
   if (dialog.additionalInfo) {
+    typedCovarianceEntries =
+        CovarianceEntries{dialog.windowLength, dialog.methodIndex, dialog.threshold};
     addInfoRequested = true;
     addInfoWindowLength = dialog.additionalInfoWindowLength;
     currentPage = PageAdditionalInfo;
@@ -360,7 +373,40 @@ bool CVorelDoc::OnCadzow() {
   // The iterations report their progress from inside the long work, the only
   // host calls the work makes. A refusal before the iterations (the memory
   // they need) is shown as a failure of the iterations is.
-  HostProgress progress(host_);
+  // The status bar says which iteration runs; Esc or the bar's Cancel stops
+  // them after the iteration under way.
+  class CadzowProgress final : public ProgressSink {
+   public:
+    explicit CadzowProgress(UiHost& host) : bar_(host), host_(host) {}
+    void begin(int from, int to) override {
+      bar_.begin(from, to);
+      total_ = to - from;
+      done_ = 0;
+      Say();
+    }
+    void step() override {
+      bar_.step();
+      ++done_;
+      if (done_ < total_) Say();
+    }
+    void show() override { bar_.show(); }
+    void hide() override {
+      bar_.hide();
+      host_.ProgressText({});
+    }
+    bool cancelled() const override { return host_.ProgressCancelled(); }
+
+   private:
+    void Say() {
+      host_.ProgressText("Cadzow iteration " + std::to_string(done_ + 1) + " of " +
+                         std::to_string(total_));
+    }
+    HostProgress bar_;
+    UiHost& host_;
+    int total_ = 0;
+    int done_ = 0;
+  };
+  CadzowProgress progress(host_);
   std::optional<std::string> failure;
   try {
     host_.RunLongWork([&] {
@@ -413,6 +459,7 @@ void CVorelDoc::OnSimulateSeries() {
   });
   editFlags.Resize(N);
   editFlags.SetAllValid(true);
+  ForgetSeriesRanges();
 
   const int L = N / 2 + N % 2;  // ceil(N / 2) without overflow
   try {
@@ -444,6 +491,7 @@ void CVorelDoc::OnEditSourceSeries() {
   Redraw();
   const int M = dialog.workSeries.length();
   pipeline.SetSeries(std::move(dialog.workSeries));
+  typedCovarianceEntries.reset();  // typed for the series before the edit
   loadedSeries.Assign(dialog.workLoaded);
   editFlags.Resize(M);
   editFlags.CopyFlagsFrom(dialog.workFlags);
@@ -468,6 +516,11 @@ void CVorelDoc::TakeSeries(const MaskedSeries& column) {
   pipeline.SetSeries(column);
 }
 
+void CVorelDoc::ForgetSeriesRanges() {
+  for (GraphOptions& g : graphOptions) g.AutoX = true;
+  typedCovarianceEntries.reset();
+}
+
 bool CVorelDoc::OnOpenData(const std::string& startFile) {
   CDialogFileChoice dialog(host_, fileChoiceContext());
   char display[64];
@@ -488,6 +541,7 @@ bool CVorelDoc::OnOpenData(const std::string& startFile) {
 
   setInputFormat(dialog.format);
   TakeSeries(dialog.chosen);
+  ForgetSeriesRanges();
   dataFilePath = dialog.filePath;
   seriesName = dialog.seriesName;
   dataFileName = LastPathComponent(dataFilePath);
@@ -503,9 +557,15 @@ bool CVorelDoc::OnOpenData(const std::string& startFile) {
 // --- series export ------------------------------------------------------------
 
 void CVorelDoc::ExportSeries() {
+  const GraphOptions& page = graphOptions[GraphIndexOfPage(PageInitialAndReconstructed)];
   CDialogSetDelimiterSave delimiters(host_);
   delimiters.decimalIndex = DecimalIndexOf(outputDecimal);
   delimiters.delimiterIndex = DelimiterIndexOf(outputDelimiter);
+  // The points the page's X range writes, said before anything is written.
+  const int N = pipeline.length();
+  const bool ranged = !page.AutoX && 1 <= page.XLeftBound && page.XLeftBound < page.XRightBound &&
+                      page.XRightBound <= N;
+  delimiters.SetPoints(ranged ? page.XLeftBound : 1, ranged ? page.XRightBound : N, N);
   if (host_.RunModal(delimiters) != DialogResult::Ok) return;
   outputDecimal = DecimalAt(delimiters.decimalIndex);
   outputDelimiter = DelimiterAt(delimiters.delimiterIndex);
@@ -516,11 +576,10 @@ void CVorelDoc::ExportSeries() {
   const std::optional<std::string> path = host_.SaveFileDialog(request);
   if (!path) return;
 
-  const GraphOptions& page = graphOptions[GraphIndexOfPage(PageInitialAndReconstructed)];
   SeriesExportOptions options;
   options.decimal = outputDecimal;
   options.delimiter = outputDelimiter;
-  options.autoX = page.AutoX;
+  options.autoX = page.AutoX || delimiters.wholeSeries;
   options.xLeftBound = page.XLeftBound;
   options.xRightBound = page.XRightBound;
   try {

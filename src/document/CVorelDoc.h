@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -108,6 +109,15 @@ class CVorelDoc {
   // (1-based); 0 for none.
   int groupFirst = 0;
   int groupLast = 0;
+  // What was typed in the covariance dialog when "Additional information"
+  // closed it: the dialog reopens with it, until it ends with OK or another
+  // series is taken.
+  struct CovarianceEntries {
+    int windowLength = 0;
+    int methodIndex = 0;
+    int threshold = 0;
+  };
+  std::optional<CovarianceEntries> typedCovarianceEntries;
 
   // The reading options of data files as one record, and back.
   InputFormat inputFormat() const;
@@ -197,6 +207,10 @@ class CVorelDoc {
  private:
   // Takes over a series of N values as the new analysis series.
   void TakeSeries(const MaskedSeries& column);
+  // A new series: every page returns to its automatic X range (a range chosen
+  // for one series says nothing about the next) and the entries typed for
+  // the last one are forgotten.
+  void ForgetSeriesRanges();
   bool RunCovarianceStep();
   // The choice of eigentriples; with preset, the dialog starts with those chosen.
   void RunChoiceStep(const std::vector<unsigned char>* preset = nullptr);

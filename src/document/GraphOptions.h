@@ -21,7 +21,8 @@ struct GraphOptions {
   int XRightBound = 100;
   double YLowerBound = 0.0;
   double YUpperBound = 100.0;
-  // The Y axis on a logarithmic scale; only the singular values page offers it.
+  // The Y axis on a logarithmic scale; only the singular values page offers
+  // it (Graphic options, or the page's menu); kept in the settings file.
   bool LogScale = false;
 
   // Font sizes derived from FontHeight by SetFontHeight (h = 10 gives 5, 12, 6).

@@ -61,11 +61,15 @@ class UiHost {
   virtual void ProgressShow() {}
   virtual void ProgressHide() {}
   // Offers the user a way to stop the work whose progress is shown (a
-  // Cancel button beside the progress bar) until the next ProgressHide;
-  // ProgressCancelled tells whether it was used, and may be asked from the
-  // thread of long work.
+  // Cancel button beside the progress bar) until the next ProgressHide.
   virtual void ProgressOfferCancel() {}
+  // Whether the user asked to stop the work the progress bar shows (Esc, or
+  // the Cancel button beside the bar) since ProgressBegin. Callable from long
+  // work.
   virtual bool ProgressCancelled() { return false; }
+  // A line of progress in the status bar ("Cadzow iteration 2 of 5"); empty
+  // clears it. Callable from long work.
+  virtual void ProgressText(const std::string& /*text*/) {}
   // The wait cursor, shown between the two calls.
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
@@ -77,8 +81,8 @@ class UiHost {
   // reading a large file, Cadzow iterations) and returns when it has ended,
   // passing on whatever it threw. The work calls nothing of this host but the
   // progress operations (ProgressBegin, ProgressStep, ProgressShow,
-  // ProgressHide, ProgressOfferCancel, ProgressCancelled, BeginWaitCursor,
-  // EndWaitCursor): a host may run it on
+  // ProgressHide, ProgressOfferCancel, ProgressCancelled, ProgressText,
+  // BeginWaitCursor, EndWaitCursor): a host may run it on
   // another thread and keep its window painting meanwhile, holding the user's
   // input until it ends. This one simply calls it.
   virtual void RunLongWork(const std::function<void()>& work) { work(); }

@@ -21,6 +21,8 @@ class UiHostProgress final : public ProgressSink {
     host_.ProgressHide();
     host_.EndWaitCursor();
   }
+  // The user's stop (Esc, the bar's Cancel): the engine leaves by WorkCancelled.
+  bool cancelled() const override { return host_.ProgressCancelled(); }
 
  private:
   UiHost& host_;

@@ -529,6 +529,7 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
 
   progress.begin(0, n);
   progress.show();
+  int done = 0;
   try {
     SsaPipeline working;
     for (int j = 1; j <= n; ++j) {
@@ -545,6 +546,9 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
         missing.value(j) = d.missing;
       }
       current.values() = last->values();
+      done = j;
+      // The user's stop: the iterations done so far are the result.
+      if (j < n && progress.cancelled()) break;
     }
   } catch (const AbstractException& e) {
     failure = e.message();
@@ -561,12 +565,23 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
     result.reconstructed = before.reconstructed;
   }
   result.byCadzow = true;
+  // Stopped by the user: the deviations of the iterations done.
+  const int kept = failure ? n : std::max(done, 1);
+  if (kept < n) {
+    MaskedSeries v(kept), m(kept);
+    for (int j = 1; j <= kept; ++j) {
+      v.set(j, valid.value(j), valid.isValid(j));
+      m.set(j, missing.value(j), missing.isValid(j));
+    }
+    valid = std::move(v);
+    missing = std::move(m);
+  }
   DeviationSeries deviations{std::move(valid), std::move(missing)};
 
   CommitReconstruction(std::move(result), s);
   deviations_ = std::move(deviations);
   settings_.cadzowWindowLength = Lc;
-  settings_.cadzowIterations = n;
+  settings_.cadzowIterations = kept;
   return failure;
 }
 

@@ -153,6 +153,9 @@ class SsaPipeline {
   // Cadzow result; nullopt when all went through. The decomposition and the
   // choice do not change. progress gets begin(0, n) and show() first, one
   // step() per iteration and hide() last; observer is called before each step().
+  // progress.cancelled() after an iteration stops them there: the result is
+  // that of the last iteration done, with the deviations of the k done, and
+  // settings().cadzowIterations is k.
   std::optional<std::string> RunCadzowIterations(const AnalysisSettings& settings,
                                                  ProgressSink& progress,
                                                  const MaskedSeries* comparison,

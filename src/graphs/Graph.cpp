@@ -256,6 +256,28 @@ int Graph::YOf(int graph, double v) const {
   return Trunc(bottom - (bottom - top) * (v - lo) / (hi - lo));
 }
 
+double Graph::IndexAt(int x) const {
+  if (layout_.sx <= 0) return layout_.first;
+  return layout_.first + (x - layout_.leftMargin) / layout_.sx;
+}
+
+double Graph::ValueAt(int graph, int y) const {
+  const int bottom = PlotBottom(graph);
+  const int top = PlotTop(graph);
+  if (bottom == top || graph < 0 || graph >= static_cast<int>(layout_.yLow.size())) return 0.0;
+  const double lo = layout_.yLow[graph];
+  const double hi = layout_.yHigh[graph];
+  return lo + (hi - lo) * (bottom - y) / static_cast<double>(bottom - top);
+}
+
+int Graph::GraphAt(int x, int y) const {
+  if (!drewGraphs_ || x < PlotLeft() || x > PlotRight()) return -1;
+  for (int i = 0; i < graphCount_; ++i) {
+    if (y >= PlotTop(i) && y <= PlotBottom(i)) return i;
+  }
+  return -1;
+}
+
 const std::string& Graph::TextAt(const std::vector<std::string>& lines, int index) const {
   static const std::string kEmpty;
   return index >= 0 && index < static_cast<int>(lines.size()) ? lines[index] : kEmpty;
@@ -266,13 +288,27 @@ const MaskedSeries& Graph::CurveAt(int index) const {
   return index >= 0 && index < static_cast<int>(curves_.size()) ? curves_[index] : kEmpty;
 }
 
-QImage Graph::Render() {
+QImage Graph::Render(double devicePixelRatio) {
   drewGraphs_ = false;
   if (width_ <= 0 || height_ <= 0) return QImage();
-  QImage image(width_, height_, QImage::Format_RGB32);
+  const double ratio = std::isfinite(devicePixelRatio) && devicePixelRatio >= 1.0
+                           ? std::min(devicePixelRatio, 8.0)
+                           : 1.0;
+  QImage image(static_cast<int>(std::ceil(width_ * ratio)),
+               static_cast<int>(std::ceil(height_ * ratio)), QImage::Format_RGB32);
   if (image.isNull()) return image;  // no memory for a picture of this size
+  // Device pixels at that ratio: the same layout in logical pixels, drawn
+  // at full resolution (text and lines sharp on a high-density screen).
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   QPainter painter(&image);
+  Paint(painter);
+  return image;
+}
+
+void Graph::Paint(QPainter& painter) {
+  drewGraphs_ = false;
+  if (width_ <= 0 || height_ <= 0) return;
   painter.setPen(QPen(Qt::black, 1));
   painter.setFont(normalFont_);
 
@@ -286,7 +322,7 @@ QImage Graph::Render() {
   }
   if (!fits) {
     DrawTextAt(painter, 0, 0, QString::fromLatin1(kTooSmallMessage));
-    return image;
+    return;
   }
   drewGraphs_ = true;
   // Plot backgrounds.
@@ -296,11 +332,11 @@ QImage Graph::Render() {
   }
   ComputeSteps();
   ComputeYRanges();
+  FitScaleDecimals(painter);
   DrawScales(painter);
   DrawTexts(painter);
   DrawBandAndMarker(painter);
   DrawCurves(painter);
-  return image;
 }
 
 void Graph::Render(QPaintDevice& surface) {
@@ -335,8 +371,8 @@ void Graph::DoLayout(QPainter& painter) {
   if (o.ShowScale) {
     const int decimals = o.Precision + 1;
     layout_.leftMargin =
-        std::max(metrics.horizontalAdvance(ToQString(FormatFixed(lower, decimals))),
-                 metrics.horizontalAdvance(ToQString(FormatFixed(upper, decimals)))) +
+        std::max(metrics.horizontalAdvance(ToQString(FormatFixed(LabelValue(lower), decimals))),
+                 metrics.horizontalAdvance(ToQString(FormatFixed(LabelValue(upper), decimals)))) +
         4;
   } else {
     layout_.leftMargin = 10;
@@ -459,6 +495,60 @@ void Graph::ComputeYRanges() {
   }
 }
 
+int Graph::DistinctDecimals(const std::vector<double>& labels, int precision) {
+  precision = std::max(precision, 0);
+  for (int d = precision; d <= 9; ++d) {
+    bool distinct = true;
+    for (size_t k = 1; k < labels.size() && distinct; ++k) {
+      distinct = FormatFixed(labels[k - 1], d) != FormatFixed(labels[k], d);
+    }
+    if (distinct) return d;
+  }
+  return precision;
+}
+
+int Graph::ScaleDecimals(double lo, double hi, int steps, int precision) {
+  precision = std::max(precision, 0);
+  if (steps < 1 || !(hi > lo) || !std::isfinite(hi - lo)) return precision;
+  std::vector<double> labels(static_cast<size_t>(steps) + 1);
+  for (int s = 0; s <= steps; ++s) labels[static_cast<size_t>(s)] = lo + (hi - lo) * s / steps;
+  return DistinctDecimals(labels, precision);
+}
+
+double Graph::LabelValue(double plotted) const {
+  return options_.LogScale ? std::pow(10.0, plotted) : plotted;
+}
+
+void Graph::FitScaleDecimals(QPainter& painter) {
+  Layout& l = layout_;
+  l.yDecimals = std::max(options_.Precision, 0);
+  if (!options_.ShowScale) return;
+  for (int i = 0; i < graphCount_; ++i) {
+    const double lo = l.yLow[i];
+    const double hi = l.yHigh[i];
+    if (!(hi > lo) || !std::isfinite(hi - lo) || l.yStepCount < 1) continue;
+    std::vector<double> labels(static_cast<size_t>(l.yStepCount) + 1);
+    for (int s = 0; s <= l.yStepCount; ++s) {
+      labels[static_cast<size_t>(s)] = LabelValue(lo + (hi - lo) * s / l.yStepCount);
+    }
+    l.yDecimals = std::max(l.yDecimals, DistinctDecimals(labels, options_.Precision));
+  }
+  if (l.yDecimals <= options_.Precision) return;
+  // Longer labels: the left margin grows to hold them and the X steps follow.
+  const QFontMetrics metrics = painter.fontMetrics();
+  int widest = 0;
+  for (int i = 0; i < graphCount_; ++i) {
+    for (double v : {l.yLow[i], l.yHigh[i]}) {
+      widest = std::max(widest, metrics.horizontalAdvance(
+                                    ToQString(FormatFixed(LabelValue(v), l.yDecimals))));
+    }
+  }
+  if (widest + 4 <= l.leftMargin || widest + 4 >= PlotRight() - 1) return;
+  l.leftMargin = widest + 4;
+  l.plotWidth = PlotRight() - PlotLeft();
+  ComputeSteps();
+}
+
 void Graph::DrawScales(QPainter& painter) const {
   const GraphOptions& o = options_;
   const Layout& l = layout_;
@@ -479,7 +569,7 @@ void Graph::DrawScales(QPainter& painter) const {
         painter.setPen(styles.frame);
         const double value = lo + (hi - lo) * s / l.yStepCount;
         DrawTextAt(painter, 2, Trunc(y - Trunc(o.FontHeight * 0.5)),
-                   ToQString(FormatFixed(value, o.Precision)));
+                   ToQString(FormatFixed(LabelValue(value), l.yDecimals)));
       }
       if (o.ShowGrid) {
         painter.setPen(styles.grid);

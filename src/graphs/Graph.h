@@ -7,6 +7,7 @@
 #include "document/GraphOptions.h"
 #include "engine/MaskedSeries.h"
 #include "graphs/GraphTexts.h"
+#include "graphs/ReadoutSeries.h"
 
 class QPaintDevice;
 class QPainter;
@@ -47,7 +48,22 @@ class Graph {
     // The label-width range over every curve (the left margin is measured on it).
     double labelLow = 0;
     double labelHigh = 0;
+    // Decimals of the Y scale labels: Precision, or more (up to 9) when
+    // neighbouring labels would otherwise read the same.
+    int yDecimals = 0;
   };
+
+  // The decimals the Y labels lo + (hi - lo) s / steps, s = 0..steps, need so
+  // that neighbouring labels differ: at least precision, at most 9 (kept at
+  // precision when even 9 cannot tell them apart). O(steps) per decimal tried.
+  static int ScaleDecimals(double lo, double hi, int steps, int precision);
+  // The same for labels given: the fewest decimals from precision to 9 at
+  // which neighbours differ (precision when none does).
+  static int DistinctDecimals(const std::vector<double>& labels, int precision);
+  // The number a scale label or the readout shows for a plotted value: the
+  // value itself, or 10^value on a logarithmic axis (the curves then hold
+  // the logarithms).
+  double LabelValue(double plotted) const;
 
   Graph();
 
@@ -85,11 +101,19 @@ class Graph {
   void SetMissingMarks(std::vector<int> modes) { markModes_ = std::move(modes); }
   const GraphTexts& texts() const { return texts_; }
   const std::vector<MaskedSeries>& curves() const { return curves_; }
+  // Series the pointer's readout shows beside the curves (not drawn).
+  void SetReadouts(std::vector<ReadoutSeries> readouts) { readouts_ = std::move(readouts); }
+  const std::vector<ReadoutSeries>& readouts() const { return readouts_; }
 
   // Draws the panel into a new width x height image. Writes the automatic Y
   // range, the reset X bounds and the point count back into the options.
-  // Cost: linear in the number of points drawn.
-  QImage Render();
+  // Cost: linear in the number of points drawn. With a device pixel ratio r
+  // above 1 the image has r times as many pixels each way (and says so), the
+  // layout staying in logical pixels.
+  QImage Render(double devicePixelRatio = 1.0);
+  // The same drawing on any painter (a picture, an SVG or PDF generator)
+  // whose white area of width x height the caller has prepared.
+  void Paint(QPainter& painter);
   // Renders and copies the picture to surface at (0, 0).
   void Render(QPaintDevice& surface);
 
@@ -118,11 +142,18 @@ class Graph {
   // Pixel column of index p and pixel row of value v in graph i.
   int XOf(int p) const;
   int YOf(int graph, double v) const;
+  // Their inverses for the pointer: the (fractional) index under pixel column
+  // x, the value at pixel row y of graph i, and the graph whose plot holds the
+  // pixel (-1 outside every plot or when the last drawing drew no graph). O(1).
+  double IndexAt(int x) const;
+  double ValueAt(int graph, int y) const;
+  int GraphAt(int x, int y) const;
 
  private:
   void DoLayout(QPainter& painter);
   void ComputeSteps();
   void ComputeYRanges();
+  void FitScaleDecimals(QPainter& painter);
   void DrawScales(QPainter& painter) const;
   void DrawTexts(QPainter& painter) const;
   void DrawCurves(QPainter& painter) const;
@@ -133,6 +164,7 @@ class Graph {
   GraphOptions options_;
   GraphTexts texts_;
   std::vector<MaskedSeries> curves_;
+  std::vector<ReadoutSeries> readouts_;
   int width_ = 0;
   int height_ = 0;
   int graphCount_ = 1;

@@ -275,17 +275,9 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       // The flags of the eigenvalues mark the selection, not missing values.
       MaskedSeries singular = AllPresent(Curve(a.eigenvalues));
       singular.SqrtEach();
-      // On the logarithmic scale the curve is lg of the values (none where
-      // a value is 0), and the caption says so.
-      if (d.graphOptions[GraphIndexOfPage(PageSingularValues)].LogScale) {
-        for (int j = 1; j <= singular.length(); ++j) {
-          const double v = singular.value(j);
-          singular.setValid(j, v > 0);
-          singular.value(j) = v > 0 ? std::log10(v) : 0.0;
-        }
-        t.secondCaptions = {"Axis Y: lg of the singular values"};
-      }
       c.curves = {singular};
+      if (a.shares != nullptr) c.readouts.push_back({0, "share", "%", AllPresent(*a.shares)});
+      c.offersLogScale = true;
       break;
     }
     case PageEigenvectors: {

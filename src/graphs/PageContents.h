@@ -10,6 +10,7 @@
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 #include "graphs/GraphTexts.h"
+#include "graphs/ReadoutSeries.h"
 
 namespace vorel {
 
@@ -77,6 +78,11 @@ struct PageContents {
   // Drawn by a renderer of its own (the w-correlation and pairs pages), not
   // by the page's Graph.
   bool ownRenderer = false;
+  // What the pointer's readout shows besides the curves' values.
+  std::vector<ReadoutSeries> readouts;
+  // Whether the page offers a logarithmic value axis (its values are positive
+  // magnitudes whose structure a linear axis hides).
+  bool offersLogScale = false;
 
   // Width and height of the graph panel (the view's size, less the scroll bar).
   int width = 0;

@@ -24,6 +24,8 @@ struct RenderedPage {
   // range, X bounds reset when they were equal or out of range, AutoX
   // switched off on the additional-information page. Absent for the empty page.
   std::optional<GraphOptions> options;
+  // Whether the page offers a logarithmic value axis.
+  bool offersLogScale = false;
 
   // Stores those options in the set (the document's), which the settings
   // file and "Save series" then see. Costs nothing for the empty page.
@@ -35,9 +37,12 @@ struct RenderedPage {
 // curves and rendered. The document is not changed: what the options are to
 // remember comes back with the picture, for the caller to store. Outside the
 // graph's width (the scroll bar's strip) the picture stays white.
-RenderedPage RenderPage(const CVorelDoc& document, PageGraphs& graphs, int width, int height);
+// With a device pixel ratio above 1 the picture is drawn at that many device
+// pixels per logical pixel (see Graph::Render).
+RenderedPage RenderPage(const CVorelDoc& document, PageGraphs& graphs, int width, int height,
+                        double devicePixelRatio = 1.0);
 // The same with the results given.
 RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, PageGraphs& graphs,
-                        int width, int height);
+                        int width, int height, double devicePixelRatio = 1.0);
 
 }  // namespace vorel

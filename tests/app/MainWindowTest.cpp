@@ -165,6 +165,10 @@ class MainWindowTest : public QObject {
   }
 
  private slots:
+  // The window keeps its recent files and folders in the settings: the
+  // tests' own, never the user's.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
   void menusAndToolbarCarryTheCommands() {
     Program p;
     const std::vector<QMenu*> menus = p.window->menus();
@@ -174,7 +178,10 @@ class MainWindowTest : public QObject {
     for (size_t m = 0; m < menus.size(); ++m) {
       QCOMPARE(menus[m]->title(), titles[int(m)]);
       QList<int> ids;
-      for (QAction* a : menus[m]->actions()) ids << (a->isSeparator() ? 0 : a->data().toInt());
+      for (QAction* a : menus[m]->actions()) {
+        if (a->menu() != nullptr) continue;  // "Recent files", added beside the commands
+        ids << (a->isSeparator() ? 0 : a->data().toInt());
+      }
       QList<int> expected(MainWindow::MenusLayout()[m].ids.begin(),
                           MainWindow::MenusLayout()[m].ids.end());
       QCOMPARE(ids, expected);

@@ -969,3 +969,106 @@ TEST(BatchMemory, FootprintOfTheBenchmarkAnalysesFitsTheirTargets) {
 
 }  // namespace
 }  // namespace vorel
+
+namespace vorel {
+namespace {
+
+// One CSV file: its header and its rows split at the commas.
+struct Csv {
+  std::string header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+Csv ReadCsv(const fs::path& p) {
+  Csv csv;
+  const std::vector<std::string> lines = Lines(Read(p));
+  if (lines.empty()) return csv;
+  csv.header = lines[0];
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> fields = Fields(lines[i], ',');
+    // A last empty cell ("1,2,") is a field too.
+    if (!lines[i].empty() && lines[i].back() == ',') fields.push_back("");
+    csv.rows.push_back(fields);
+  }
+  return csv;
+}
+
+// --csv writes the window's CSV tables: the same numbers as the JSON to the
+// bit, an index column, an empty cell for a missing value.
+TEST_F(BatchTest, CsvTablesCarryTheResults) {
+  std::string data = "x\n", complete = "x\n";
+  for (int t = 1; t <= 40; ++t) {
+    const std::string value = std::to_string(std::sin(0.5 * t) + 0.1 * t) + "\n";
+    data += (t == 7 || t == 8) ? "nan\n" : value;
+    complete += value;
+  }
+  const std::string file = File("s.txt", data);
+  const std::string prefix = Path("run");
+  const Result run = Batch({file, "--window", "10", "--threshold", "2", "--eigentriples", "1-3",
+                            "--compare", File("c.txt", complete), "--cadzow", "2", "--csv",
+                            prefix, "--json", Path("r.json"), "--output", Path("out.txt")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json j = json::parse(Read(Path("r.json")));
+
+  const Csv sv = ReadCsv(prefix + "-singular-values.csv");
+  EXPECT_EQ(sv.header, "index,singular_value,eigenvalue,share_percent,chosen");
+  ASSERT_EQ(sv.rows.size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    ASSERT_EQ(sv.rows[i].size(), 5u);
+    EXPECT_EQ(sv.rows[i][0], std::to_string(i + 1));
+    const double lambda = std::stod(sv.rows[i][2]);
+    EXPECT_EQ(lambda, j["eigenvalues"][i].get<double>());
+    EXPECT_EQ(std::stod(sv.rows[i][3]), j["shares"][i].get<double>());
+    if (lambda >= 0) {
+      EXPECT_NEAR(std::pow(std::stod(sv.rows[i][1]), 2), lambda, 1e-9 * (1 + lambda));
+    }
+    EXPECT_EQ(sv.rows[i][4], i < 3 ? "1" : "0");
+  }
+
+  const Csv ev = ReadCsv(prefix + "-eigenvectors.csv");
+  EXPECT_EQ(ev.header, "component,eigenvector_1,eigenvector_2,eigenvector_3");
+  ASSERT_EQ(ev.rows.size(), 10u);
+  for (int c = 1; c <= 3; ++c) {
+    double norm = 0;
+    for (const auto& row : ev.rows) norm += std::pow(std::stod(row[static_cast<size_t>(c)]), 2);
+    EXPECT_NEAR(norm, 1.0, 1e-12) << c;  // unit eigenvectors
+  }
+
+  const Csv rec = ReadCsv(prefix + "-reconstruction.csv");
+  EXPECT_EQ(rec.header, "index,initial,reconstructed,residual");
+  ASSERT_EQ(rec.rows.size(), 40u);
+  for (size_t t = 0; t < 40; ++t) {
+    ASSERT_EQ(rec.rows[t].size(), 4u) << t;
+    EXPECT_EQ(std::stod(rec.rows[t][2]), j["reconstructed"][t].get<double>());
+    if (t == 6 || t == 7) {
+      EXPECT_EQ(rec.rows[t][1], "");
+      EXPECT_EQ(rec.rows[t][3], "");
+    } else {
+      EXPECT_EQ(std::stod(rec.rows[t][1]), j["series"][t].get<double>());
+      EXPECT_EQ(std::stod(rec.rows[t][3]), j["residuals"][t].get<double>());
+    }
+  }
+
+  const Csv dev = ReadCsv(prefix + "-deviations.csv");
+  EXPECT_EQ(dev.header, "iteration,total_deviation,missing_deviation");
+  ASSERT_EQ(dev.rows.size(), j["deviations"]["total"].size());
+  for (size_t k = 0; k < dev.rows.size(); ++k) {
+    EXPECT_EQ(std::stod(dev.rows[k][1]), j["deviations"]["total"][k].get<double>());
+  }
+
+  // Without a comparison or Cadzow iterations there are no deviations; an
+  // empty prefix is refused.
+  const std::string other = Path("plain");
+  ASSERT_EQ(Batch({file, "--window", "10", "--threshold", "2", "--csv", other, "--output",
+                   Path("o2.txt")})
+                .status,
+            0);
+  EXPECT_TRUE(fs::exists(other + "-reconstruction.csv"));
+  EXPECT_FALSE(fs::exists(other + "-deviations.csv"));
+  const Result empty = Batch({file, "--csv", ""});
+  EXPECT_NE(empty.status, 0);
+  EXPECT_NE(empty.err.find("--csv"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorel

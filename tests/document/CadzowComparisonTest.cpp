@@ -1,11 +1,14 @@
 // "Compare reconstructed series with" and "Cadzow method": the comparison and
 // Cadzow dialogs, the commands and their steps and pages.
 
+#include <algorithm>
+
 #include "SeriesToolsFixture.h"
 #include "document/dialogs/CDialogCadzow.h"
 #include "document/dialogs/CDialogComparison.h"
 #include "document/dialogs/CDialogSeriesSimulation.h"
 #include "engine/Exceptions.h"
+#include "engine/ProgressSink.h"
 
 namespace vorel::test {
 namespace {
@@ -261,6 +264,35 @@ TEST_F(ComparisonTest, CadzowWithoutComparison) {
                      series.value(t) - doc->pipeline.reconstructed().value(t));
     EXPECT_EQ(doc->pipeline.residuals().isValid(t), series.isValid(t));
   }
+}
+
+// Stopped by the user after the second of five iterations: the result is
+// that of two iterations (the same as asking for two), the status line named
+// each iteration as it ran.
+TEST_F(ComparisonTest, CadzowStoppedByTheUserKeepsTheIterationsDone) {
+  AnalyseSineExample();
+  SsaPipeline twice = doc->pipeline;  // the same analysis, asked for two iterations
+  AnalysisSettings two = doc->settings;
+  two.cadzowIterations = 2;
+  two.cadzowWindowLength = 12;
+  NullProgress none;
+  ASSERT_FALSE(twice.RunCadzowIterations(two, none, nullptr));
+
+  host.cancelWork = [this] {
+    return std::count(host.progress.begin(), host.progress.end(), "step") >= 2;
+  };
+  host.Expect("CDialogCadzow").Type(C::kIdIterations, "5").Ok();
+  EXPECT_TRUE(doc->ExecuteCommand(kCmdCadzow));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.progress,
+            (std::vector<std::string>{"begin 0 5", "show", "step", "step", "hide"}));
+  EXPECT_EQ(host.progressTexts,
+            (std::vector<std::string>{"Cadzow iteration 1 of 5", "Cadzow iteration 2 of 5",
+                                      "Cadzow iteration 3 of 5", ""}));
+  EXPECT_EQ(doc->pipeline.settings().cadzowIterations, 2);
+  EXPECT_EQ(doc->pipeline.cadzowDeviationValid().length(), 2);
+  EXPECT_TRUE(doc->pipeline.reconstructed() == twice.reconstructed());
+  EXPECT_TRUE(doc->pipeline.reconstructedByCadzow());
 }
 
 TEST_F(ComparisonTest, CadzowAtTheLongestWindowWithOneComparedIteration) {

@@ -1,6 +1,8 @@
 // The covariance matrix dialog: checks in order, partial effects, and the
 // additional-information path.
 
+#include <algorithm>
+
 #include "DocumentFixture.h"
 #include "document/dialogs/CDialogEditSourceSeries.h"
 #include "engine/Exceptions.h"
@@ -229,6 +231,140 @@ TEST_F(CovarianceDialogTest, AdditionalInformationWhenThePreviousLengthNoLongerF
   ExpectSteps(31, 21, 22);
 }
 
+
+// The live line under the fields, as the user types: 20 values with x(6) and
+// x(7) missing. At L = 10 lagged vector j holds x(j)..x(j+9): j = 1..6 miss
+// both values, j = 7 misses x(7) only, j = 8..11 are complete.
+TEST_F(CovarianceDialogTest, LiveCountFollowsTheTypedEntries) {
+  struct Case {
+    std::string L, t, line;
+  };
+  const std::vector<Case> cases{
+      {"10", "0", "kept 4 of 11 lagged vectors"},
+      {"10", "1", "kept 5 of 11 lagged vectors"},
+      {" 10 ", "2", "kept 11 of 11 lagged vectors"},
+      {"19", "0",
+       "Warning: none of the 2 lagged vectors has at most 0 missing values; raise the threshold "
+       "(Smallest that keeps vectors: 2)."},
+      {"20", "0", "The window length must be a whole number from 2 to 19."},
+      {"x", "0", "The window length must be a whole number from 2 to 19."},
+      {"5", "6", "The threshold must be a whole number from 0 to the window length (5)."},
+      {"5", "", "The threshold must be a whole number from 0 to the window length (5)."},
+  };
+  DialogScript& script = host.Expect("CDialogCovarianceMatrix");
+  // Opened on L = 10, t = 0 the line is there before anything is typed.
+  script.Do([](Dialog&, DialogControls& c) {
+    EXPECT_EQ(c.Text(D::kIdKeptCount), "kept 4 of 11 lagged vectors");
+  });
+  for (const Case& k : cases) {
+    script.Type(D::kIdWindowLength, k.L).Type(D::kIdThreshold, k.t).Do(
+        [k](Dialog&, DialogControls& c) {
+          EXPECT_EQ(c.Text(D::kIdKeptCount), k.line) << "L " << k.L << " t " << k.t;
+        });
+  }
+  script.Cancel();
+  doc->ExecuteCommand(kCmdNextStep);
+  EXPECT_TRUE(host.messages.empty());  // typing never shows a message
+}
+
+// "Smallest that keeps vectors" proposes the smallest threshold that keeps at
+// least half of the lagged vectors, and OK then goes through.
+TEST_F(CovarianceDialogTest, SmallestThresholdThatKeepsVectors) {
+  host.Expect("CDialogCovarianceMatrix")
+      .Type(D::kIdWindowLength, "17")  // K = 4: j = 1..4 all hold x(6), x(7)
+      .Type(D::kIdThreshold, "0")
+      .Press(D::kIdSmallestThreshold)
+      .Do([](Dialog&, DialogControls& c) {
+        EXPECT_EQ(c.Text(D::kIdThreshold), "2");
+        EXPECT_EQ(c.Text(D::kIdKeptCount), "kept 4 of 4 lagged vectors");
+      })
+      .Type(D::kIdWindowLength, "10")  // 4 of 11 complete, 5 with t = 1, all with 2
+      .Press(D::kIdSmallestThreshold)
+      .Do([](Dialog&, DialogControls& c) { EXPECT_EQ(c.Text(D::kIdThreshold), "2"); })
+      .Type(D::kIdWindowLength, "4")  // 12 of 17 complete: half need no missing value
+      .Press(D::kIdSmallestThreshold)
+      .Do([](Dialog&, DialogControls& c) { EXPECT_EQ(c.Text(D::kIdThreshold), "0"); })
+      .Type(D::kIdWindowLength, "25")  // invalid: the threshold stays, the line says why
+      .Press(D::kIdSmallestThreshold)
+      .Do([](Dialog&, DialogControls& c) {
+        EXPECT_EQ(c.Text(D::kIdThreshold), "0");
+        EXPECT_EQ(c.Text(D::kIdKeptCount),
+                  "The window length must be a whole number from 2 to 19.");
+      })
+      .Type(D::kIdWindowLength, "17")
+      .Press(D::kIdSmallestThreshold)
+      .Ok();
+  doc->ExecuteCommand(kCmdNextStep);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(doc->pipeline.settings().windowLength, 17);
+  EXPECT_EQ(doc->pipeline.settings().threshold, 2);
+  ExpectSteps(kStepChoice, PageSingularValues, PageEigenvectors);
+}
+
+// After "Additional information" the curves' page offers the covariance step
+// at once, and the dialog reopens with what was typed; a new series forgets it.
+TEST_F(CovarianceDialogTest, AdditionalInformationKeepsTheTypedEntries) {
+  host.Expect("CDialogCovarianceMatrix")
+      .Type(D::kIdWindowLength, "8")
+      .Choose(D::kIdSvd, 1)
+      .Type(D::kIdThreshold, "3")
+      .Press(D::kIdAdditionalInfo);
+  doc->ExecuteCommand(kCmdNextStep);
+  ASSERT_EQ(doc->currentPage, PageAdditionalInfo);
+  EXPECT_TRUE(doc->IsCommandEnabled(kCmdCovarianceMatrix));
+  host.Expect("CDialogCovarianceMatrix")
+      .Do([](Dialog&, DialogControls& c) {
+        EXPECT_EQ(c.Text(D::kIdWindowLength), "8");
+        EXPECT_EQ(c.State(D::kIdSvd), 1);  // the radio group's index: "<<Toeplitz>>"
+        EXPECT_EQ(c.Text(D::kIdThreshold), "3");
+      })
+      .Ok();
+  ASSERT_TRUE(doc->ExecuteCommand(kCmdCovarianceMatrix));
+  EXPECT_EQ(doc->pipeline.settings().windowLength, 8);
+  EXPECT_EQ(doc->pipeline.settings().threshold, 3);
+  ExpectSteps(kStepChoice, PageSingularValues, PageEigenvectors);
+
+  // Typed for this series, then another series: the dialog starts from the
+  // new series' own window length.
+  host.Expect("CDialogCovarianceMatrix")
+      .Type(D::kIdWindowLength, "6")
+      .Press(D::kIdAdditionalInfo);
+  doc->ExecuteCommand(kCmdCovarianceMatrix);
+  // A range chosen on one series says nothing about the next: every page
+  // returns to its automatic X range.
+  doc->graphOptions[GraphIndexOfPage(PageInitialSeries)].AutoX = false;
+  doc->graphOptions[GraphIndexOfPage(PageResiduals)].AutoX = false;
+  OpenData(WriteSeries("t.txt", SineCells(30, {})));
+  for (const GraphOptions& g : doc->graphOptions) EXPECT_TRUE(g.AutoX);
+  host.Expect("CDialogCovarianceMatrix")
+      .Do([](Dialog&, DialogControls& c) { EXPECT_EQ(c.Text(D::kIdWindowLength), "15"); })
+      .Cancel();
+  doc->ExecuteCommand(kCmdNextStep);
+}
+
+// The iterative solver of a long window stops at the user's request (Esc or
+// the progress bar's Cancel): no message, the dialog stays open with what was
+// typed, the analysis is as it was.
+TEST_F(CovarianceDialogTest, IterativeSolverStoppedByTheUser) {
+  OpenData(WriteSeries("long.txt", SineCells(3000, {10, 11, 12})));
+  doc->settings.eigentriplesComputed = 4;  // the leading 4 of L, by the iterative solver
+  host.cancelWork = [] { return true; };
+  host.Expect("CDialogCovarianceMatrix")
+      .Type(D::kIdWindowLength, "1500")
+      .Type(D::kIdThreshold, "3")
+      .Ok()
+      .Do([](Dialog& d, DialogControls& c) {
+        EXPECT_FALSE(d.ended());
+        EXPECT_EQ(c.Text(D::kIdWindowLength), "1500");
+      })
+      .Cancel();
+  doc->ExecuteCommand(kCmdNextStep);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(doc->pipeline.hasDecomposition());
+  EXPECT_EQ(doc->nextStep, kStepCovariance);
+  // The solver did start (its progress was shown) before it was stopped.
+  EXPECT_NE(std::find(host.progress.begin(), host.progress.end(), "show"), host.progress.end());
+}
 }  // namespace
 }  // namespace vorel::test
 

@@ -113,6 +113,43 @@ TEST_F(ExportCommandTest, RangeOfThePageAndCommaSeparator) {
   EXPECT_EQ(ReadAll(out).substr(0, 20), "$Points from 1 to 6\n");
 }
 
+// The dialog says which points the page's range writes, and "Whole series"
+// writes them all; with the whole series shown it has nothing to offer.
+TEST_F(ExportCommandTest, PointsWrittenAndTheWholeSeries) {
+  const std::string out = dir + "/out.txt";
+  GraphOptions& page = doc->graphOptions[GraphIndexOfPage(PageInitialAndReconstructed)];
+  host.Expect("CDialogSetDelimiterSave")
+      .Do([](Dialog&, DialogControls& c) {
+        EXPECT_EQ(c.Text(S::kIdPoints), "Points written: all 6 (1 to 6).");
+        EXPECT_FALSE(c.Enabled(S::kIdWholeSeries));
+      })
+      .Cancel();
+  doc->ExecuteCommand(kCmdSaveSeries);
+
+  page.AutoX = false;
+  page.XLeftBound = 2;
+  page.XRightBound = 4;
+  host.Expect("CDialogSetDelimiterSave")
+      .Do([](Dialog&, DialogControls& c) {
+        EXPECT_EQ(c.Text(S::kIdPoints),
+                  "Points written: 2 to 4 of 6, the X range of the page \"Initial and "
+                  "Reconstructed series\".");
+        EXPECT_TRUE(c.Enabled(S::kIdWholeSeries));
+      })
+      .Choose(S::kIdWholeSeries, 1)
+      .Press(S::kIdWholeSeries)
+      .Do([](Dialog&, DialogControls& c) {
+        EXPECT_EQ(c.Text(S::kIdPoints), "Points written: all 6 (1 to 6).");
+      })
+      .Ok();
+  host.AnswerSaveFile(out);
+  doc->ExecuteCommand(kCmdSaveSeries);
+  EXPECT_EQ(ReadAll(out).substr(0, 19), "$All series points\n");
+  // The page keeps its range.
+  EXPECT_FALSE(page.AutoX);
+  EXPECT_EQ(page.XLeftBound, 2);
+}
+
 TEST_F(ExportCommandTest, ChoicesStayWhenTheSaveDialogIsCancelled) {
   host.Expect("CDialogSetDelimiterSave").Choose(S::kIdPoint, 1).Choose(S::kIdSpace, 0).Ok();
   host.AnswerSaveFile(std::nullopt);

@@ -56,10 +56,12 @@ TEST_F(SeriesToolsTest, OpenBundledFileListsItsColumnAndContents) {
   ASSERT_EQ(host.openRequests.size(), 1u);
   const FileDialogRequest& r = host.openRequests[0];
   EXPECT_EQ(r.title, "Select input file");
-  EXPECT_EQ(r.filters, (std::vector<FileFilter>{{"VRL files *.vrl", "*.vrl"},
+  // Every data file first; "*" (not "*.*") also lists names without a dot.
+  EXPECT_EQ(r.filters, (std::vector<FileFilter>{{"Data files", "*.txt *.csv *.dat *.vrl"},
+                                                {"VRL files *.vrl", "*.vrl"},
                                                 {"TXT files *.txt", "*.txt"},
                                                 {"DATA files *.dat", "*.dat"},
-                                                {"All Files *.*", "*.*"}}));
+                                                {"All files", "*"}}));
   EXPECT_EQ(r.initialDirectory, VOREL_EXAMPLES_DIR);
   EXPECT_TRUE(host.messages.empty());
   ASSERT_EQ(doc->pipeline.length(), 60);

@@ -85,6 +85,7 @@ DialogResult ScriptedHost::RunModal(Dialog& dialog) {
     switch (a.kind) {
       case Kind::Type:
         controls.SetText(a.id, a.text);
+        loop.EditChange(a.id);
         break;
       case Kind::Choose:
         controls.SetState(a.id, a.value);

@@ -83,6 +83,9 @@ class ScriptedHost : public UiHost {
   std::vector<FileDialogRequest> saveRequests;
   int redraws = 0;
   std::vector<std::string> progress;  // "begin 0 100", "step", "show", "hide"
+  std::vector<std::string> progressTexts;  // the progress lines, in order
+  // Whether the user stops the work (asked at ProgressCancelled); nothing: never.
+  std::function<bool()> cancelWork;
   int waitCursorDepth = 0;
   // The long work run, and the progress operations each reported.
   int longWorks = 0;
@@ -114,9 +117,11 @@ class ScriptedHost : public UiHost {
   void ProgressStep() override;
   void ProgressShow() override;
   void ProgressHide() override;
-  // Records "offer cancel"; ProgressCancelled answers cancelProgress.
+  // Records "offer cancel"; ProgressCancelled answers cancelProgress, or
+  // cancelWork when one is set.
   void ProgressOfferCancel() override;
-  bool ProgressCancelled() override { return cancelProgress; }
+  bool ProgressCancelled() override { return cancelProgress || (cancelWork && cancelWork()); }
+  void ProgressText(const std::string& text) override { progressTexts.push_back(text); }
   void BeginWaitCursor() override { ++waitCursorDepth; }
   void EndWaitCursor() override { --waitCursorDepth; }
   void RedrawAllViews() override;

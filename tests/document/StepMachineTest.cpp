@@ -113,8 +113,10 @@ TEST_F(DocumentTest, StateTableAndEnablingAfterEachEvent) {
              .Press(CDialogCovarianceMatrix::kIdAdditionalInfo);
          doc->ExecuteCommand(kCmdNextStep);
        },
-       31, 21, 22, loaded},
-      {"Next from the curves", [&] { doc->ExecuteCommand(kCmdNextStep); }, 31, 22, 22, loaded},
+       // The covariance step stays at hand from the curves (and the page after).
+       31, 21, 22, with(loaded, {kCmdCovarianceMatrix})},
+      {"Next from the curves", [&] { doc->ExecuteCommand(kCmdNextStep); }, 31, 22, 22,
+       with(loaded, {kCmdCovarianceMatrix})},
       {"covariance OK",
        [&] {
          ExpectCovariance(12);
@@ -199,7 +201,7 @@ TEST_F(DocumentTest, OpenDataTakesTheColumnAndHalfTheLength) {
   ASSERT_EQ(host.openRequests.size(), 1u);
   EXPECT_EQ(host.openRequests[0].title, "Select input file");
   EXPECT_EQ(host.openRequests[0].initialDirectory, VOREL_EXAMPLES_DIR);
-  EXPECT_EQ(host.openRequests[0].filters.size(), 4u);
+  EXPECT_EQ(host.openRequests[0].filters.size(), 5u);  // every data file first, then each kind
   EXPECT_EQ(host.examplesPathProducts, std::vector<std::string>{"Vorel"});
   EXPECT_FALSE(doc->examplesPathPending);
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
@@ -169,6 +170,9 @@ void CompareSeries(const nlohmann::json& values, const MaskedSeries& series, con
 class WholeAnalysisTest : public QObject {
   Q_OBJECT
  private slots:
+  // The window keeps its recent files and folders in the settings: the
+  // tests' own, never the user's.
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
   void wholeAnalysisThroughTheWidgetsEqualsTheBatchTool();
   void numberFieldThatDoesNotParse();
   void windowLengthOutOfRange();

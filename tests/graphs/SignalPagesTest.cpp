@@ -186,11 +186,12 @@ TEST_F(SignalPagesTest, PeriodsInTheEigenvectorTitlesAndTheLogScale) {
   doc.currentPage = PageSingularValues;
   c = MakePageContents(doc, page, 800, 600);
   EXPECT_DOUBLE_EQ(c.curves[0].value(2), 100.0);  // sqrt(10^4)
+  // The page offers the logarithmic axis; its values stay the singular values
+  // (the renderer draws their logarithms and labels them with the values).
+  EXPECT_TRUE(c.offersLogScale);
   doc.graphOptions[GraphIndexOfPage(PageSingularValues)].LogScale = true;
   c = MakePageContents(doc, page, 800, 600);
-  EXPECT_DOUBLE_EQ(c.curves[0].value(1), 3.0);  // lg sqrt(10^6)
-  EXPECT_DOUBLE_EQ(c.curves[0].value(4), 0.0);
-  EXPECT_EQ(c.texts.secondCaptions[0], "Axis Y: lg of the singular values");
+  EXPECT_DOUBLE_EQ(c.curves[0].value(1), 1000.0);  // sqrt(10^6)
 }
 
 }  // namespace

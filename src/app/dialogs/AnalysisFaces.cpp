@@ -25,7 +25,9 @@ FaceDescription CovarianceMatrix() {
               Radio(D::kIdSvd, "<<SVD>>").In(method).At(0, 0),
               Radio(D::kIdToeplitz, "<<Toeplitz>>").In(method).At(0, 1),
               Edit(D::kIdThreshold, "Threshold for number of missing components:").At(2, 0).Width(8),
-              Button(D::kIdAdditionalInfo, "Additional information").At(3, 0),
+              Button(D::kIdSmallestThreshold, "Smallest that keeps vectors").At(2, 2),
+              Static(D::kIdKeptCount).At(3, 0, 1, 3).Width(48).Height(2),
+              Button(D::kIdAdditionalInfo, "Additional information").At(4, 0),
               DefaultButton(kIdOk, "Ok").At(kButtonBar, 0),
               Button(kIdCancel, "Cancel").At(kButtonBar, 0),
           }};

@@ -136,6 +136,8 @@ void DialogFace::Build(const FaceDescription& description) {
         edit->setReadOnly(c.kind == ControlKind::ReadOnlyEdit);
         SetMinimumChars(edit, c.chars);
         Register(c.id, edit);
+        const int id = c.id;
+        connect(edit, &QLineEdit::textEdited, this, [this, id] { EditChanged(id); });
         putField(edit);
         tabOrder.push_back(edit);
         break;
@@ -408,6 +410,12 @@ void DialogFace::DoubleClicked(int listId, int row) {
   }
   const QPointer<DialogFace> self(this);
   emit listDoubleClicked(listId);
+  if (self) AfterHandlers();
+}
+
+void DialogFace::EditChanged(int id) {
+  const QPointer<DialogFace> self(this);
+  emit editChanged(id);
   if (self) AfterHandlers();
 }
 

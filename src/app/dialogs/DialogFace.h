@@ -63,6 +63,7 @@ class DialogFace : public QDialog, public DialogControls {
  signals:
   void commandClicked(int id);         // a push button, check box or radio button was clicked;
                                        // OK is 1, Cancel 2; Escape and the title bar's close send 2
+  void editChanged(int id);            // the user changed an edit box's text
   void listDoubleClicked(int listId);  // a list row was double-clicked (the row is selected first)
   void activationChanged(bool active); // the window was activated / deactivated
 
@@ -80,6 +81,7 @@ class DialogFace : public QDialog, public DialogControls {
   void Register(int id, QWidget* widget);
   void Clicked(int id);
   void DoubleClicked(int listId, int row);
+  void EditChanged(int id);
   void AfterHandlers();
   QStringListModel* ModelOf(int id) const;
 

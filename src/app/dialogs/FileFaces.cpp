@@ -88,6 +88,8 @@ FaceDescription SetDelimiterSave() {
               Group(delimiter).At(0, 1),
               Radio(D::kIdSpace, "Space").In(delimiter).At(0, 0),
               Radio(D::kIdTab, "<Tab>").In(delimiter).At(1, 0),
+              Static(D::kIdPoints).At(1, 0, 1, 2).Width(40).Height(2),
+              Check(D::kIdWholeSeries, "Whole series").At(2, 0, 1, 2),
               DefaultButton(kIdOk, "Ok").At(kButtonBar, 0),
               Button(kIdCancel, "Cancel").At(kButtonBar, 0),
           }};

@@ -124,10 +124,12 @@ void CDialogFileChoice::OnButton(int id) {
 void CDialogFileChoice::OnOpenFile() {
   FileDialogRequest request;
   request.title = "Select input file";
-  request.filters = {{"VRL files *.vrl", "*.vrl"},
+  // Every kind of data file at once first; "*" also lists names without a dot.
+  request.filters = {{"Data files", "*.txt *.csv *.dat *.vrl"},
+                     {"VRL files *.vrl", "*.vrl"},
                      {"TXT files *.txt", "*.txt"},
                      {"DATA files *.dat", "*.dat"},
-                     {"All Files *.*", "*.*"}};
+                     {"All files", "*"}};
   const bool tookExamplesPath = context_.examplesPathPending;
   if (tookExamplesPath) {
     request.initialDirectory = host().ExamplesPath(context_.registryProductName);

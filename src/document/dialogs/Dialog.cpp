@@ -35,6 +35,8 @@ void Dialog::OnCommand(int id) {
 
 void Dialog::OnDoubleClick(int) {}
 
+void Dialog::OnEditChange(int) {}
+
 void Dialog::OnOK() {
   if (UpdateData(true)) EndDialog(DialogResult::Ok);
 }

@@ -37,6 +37,8 @@ class Dialog {
   void OnCommand(int id);
   // A double click in a list box (the clicked row is already selected).
   virtual void OnDoubleClick(int listId);
+  // The user changed the text of an edit box (each keystroke); by default nothing.
+  virtual void OnEditChange(int id);
   bool ended() const { return ended_; }
   DialogResult result() const { return result_; }
 

@@ -39,6 +39,10 @@ void ModalLoop::DoubleClick(int listId) {
   if (!dialog_.ended()) dialog_.OnDoubleClick(listId);
 }
 
+void ModalLoop::EditChange(int id) {
+  if (!dialog_.ended()) dialog_.OnEditChange(id);
+}
+
 void ModalLoop::Activate(bool active) {
   if (active == active_) return;
   active_ = active;

@@ -29,6 +29,8 @@ class ModalLoop {
   void Command(int id);
   // A row of a list box was double-clicked (and is already selected).
   void DoubleClick(int listId);
+  // The user changed the text of an edit box.
+  void EditChange(int id);
   // The dialog's window was activated or deactivated; repeated states are
   // passed on once.
   void Activate(bool active);
