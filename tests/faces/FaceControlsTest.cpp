@@ -179,7 +179,6 @@ const std::vector<Case>& Cases() {
         {EV::kIdMoveToNotUsed, Kind::Button, "<<<"},
         {EV::kIdAllUsed, Kind::Button, "All >"},
         {EV::kIdAllNotUsed, Kind::Button, "All <"},
-        {EV::kIdComputeMore, Kind::Button, "Compute more"},
         {EV::kIdUsed, Kind::ListExtended, "Used:"},
         {EV::kIdComputed, Kind::Static, ""},
         {kIdOk, Kind::Default, "Ok"},
