@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/ProgramName.h"
+
 namespace vorel {
 
 // The program's application object: names the program, and keeps any
@@ -11,9 +13,8 @@ class Application : public QApplication {
   Q_OBJECT
  public:
   Application(int& argc, char** argv);
-  // The program's name in message boxes. It is not Qt's application display
-  // name, which the platform would append to every window's title (" — Vorel").
-  static QString DisplayName() { return QStringLiteral("Vorel"); }
+  // The program's name in message boxes (ProgramName.h).
+  static QString DisplayName() { return ProgramName(); }
   bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "app/Application.h"
+#include "app/ProgramName.h"
 
 namespace vorel {
 
@@ -179,7 +179,7 @@ void HyperlinkLabel::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QApplication::beep();
-  QMessageBox::warning(window(), Application::DisplayName(), FailureText(result));
+  QMessageBox::warning(window(), ProgramName(), FailureText(result));
 }
 
 }  // namespace vorel

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Application.h"
+#include "app/ProgramName.h"
 #include "app/dialogs/FaceRegistry.h"
 #include "document/InstallLayout.h"
 #include "document/dialogs/Dialog.h"
@@ -142,7 +142,7 @@ void QtHost::ShowMessage(const std::string& text, bool exclamation) {
     return;
   }
   QMessageBox box(exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
-                  Application::DisplayName(), QString::fromStdString(text),
+                  ProgramName(), QString::fromStdString(text),
                   QMessageBox::Ok, DialogParent());
   box.exec();
 }

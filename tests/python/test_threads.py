@@ -20,7 +20,8 @@ def long_series(n):
 
 
 def test_other_python_threads_run_while_a_series_is_filled():
-    x = long_series(400_000)
+    # Long enough to take well over 0.1 s on a fast idle machine.
+    x = long_series(2_000_000)
     ticks = []
     stop = threading.Event()
 
@@ -33,7 +34,7 @@ def test_other_python_threads_run_while_a_series_is_filled():
     ticker.start()
     time.sleep(0.05)
     begin = time.monotonic()
-    vorel.fill(x, 600, "1-4")
+    vorel.fill(x, 1000, "1-4")
     end = time.monotonic()
     stop.set()
     ticker.join()
