@@ -41,13 +41,13 @@ MaskedSeries SeasonalSeries(int n, int period, unsigned seed) {
 void BM_StructuralFitDummy(benchmark::State& state) {
   const bool trend = state.range(0) != 0;
   const MaskedSeries y = SeasonalSeries(3000, 12, 1);
-  StructuralSpec spec;
-  spec.trend = trend;
-  spec.seasonal = SeasonalForm::Dummy;
-  spec.period = 12;
+  StructuralComponents components;
+  components.trend = trend;
+  components.seasonal = SeasonalForm::Dummy;
+  components.period = 12;
   int evaluations = 0;
   for (auto _ : state) {
-    const StructuralFitResult r = StructuralFit::Fit(y, spec);
+    const StructuralFitResult r = StructuralFit::Fit(y, components);
     evaluations = r.evaluations;
     benchmark::DoNotOptimize(r.logLikelihood);
   }
@@ -58,13 +58,13 @@ BENCHMARK(BM_StructuralFitDummy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // Daily data with a yearly period: h harmonics (2h + 1 states).
 void BM_StructuralFitYearlyTrig(benchmark::State& state) {
   const MaskedSeries y = SeasonalSeries(3000, 365, 2);
-  StructuralSpec spec;
-  spec.seasonal = SeasonalForm::Trigonometric;
-  spec.period = 365;
-  spec.harmonics = static_cast<int>(state.range(0));
+  StructuralComponents components;
+  components.seasonal = SeasonalForm::Trigonometric;
+  components.period = 365;
+  components.harmonics = static_cast<int>(state.range(0));
   int evaluations = 0;
   for (auto _ : state) {
-    const StructuralFitResult r = StructuralFit::Fit(y, spec);
+    const StructuralFitResult r = StructuralFit::Fit(y, components);
     evaluations = r.evaluations;
     benchmark::DoNotOptimize(r.logLikelihood);
   }
@@ -76,13 +76,13 @@ BENCHMARK(BM_StructuralFitYearlyTrig)->Arg(2)->Arg(4)->Arg(6)->Unit(benchmark::k
 void BM_StructuralLogLikelihood(benchmark::State& state) {
   const int period = static_cast<int>(state.range(0));
   const MaskedSeries y = SeasonalSeries(3000, std::max(period, 2), 3);
-  StructuralSpec spec;
-  spec.trend = true;
+  StructuralComponents components;
+  components.trend = true;
   if (period > 1) {
-    spec.seasonal = SeasonalForm::Dummy;
-    spec.period = period;
+    components.seasonal = SeasonalForm::Dummy;
+    components.period = period;
   }
-  const StructuralModel model(spec);
+  const StructuralModel model(components);
   StructuralVariances v{1.0, 0.04, 0.001, 0.01};
   for (auto _ : state) benchmark::DoNotOptimize(model.LogLikelihood(y, v));
   state.counters["states"] = model.stateDimension();

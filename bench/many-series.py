@@ -56,11 +56,11 @@ def one_core(count, length, window, eigentriples):
 def two_workers(count, length, window, eigentriples):
     from dask.distributed import Client, LocalCluster
 
-    spec = importlib.util.spec_from_file_location("many_series",
+    module_spec = importlib.util.spec_from_file_location("many_series",
                                                   ROOT / "examples" / "many_series.py")
-    many_series = importlib.util.module_from_spec(spec)
+    many_series = importlib.util.module_from_spec(module_spec)
     sys.modules["many_series"] = many_series
-    spec.loader.exec_module(many_series)
+    module_spec.loader.exec_module(many_series)
     series = make_series(count, length, 1)
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                       dashboard_address=None) as cluster, Client(cluster) as client:

@@ -47,9 +47,9 @@ def default_batch():
 
 
 def load_plugin(path, reg):
-    spec = importlib.util.spec_from_file_location(f"accuracy_plugin_{abs(hash(path))}", path)
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    module_spec = importlib.util.spec_from_file_location(f"accuracy_plugin_{abs(hash(path))}", path)
+    mod = importlib.util.module_from_spec(module_spec)
+    module_spec.loader.exec_module(mod)
     if not hasattr(mod, "register"):
         raise SystemExit(f"{path}: no register(registry) function")
     mod.register(reg)

@@ -11,9 +11,9 @@ namespace vorel {
 
 namespace {
 
-std::string ModelName(const StructuralSpec& spec) {
-  std::string name = spec.trend ? "trend" : "level";
-  if (spec.seasonal != SeasonalForm::None) name += " + seasonal " + std::to_string(spec.period);
+std::string ModelName(const StructuralComponents& components) {
+  std::string name = components.trend ? "trend" : "level";
+  if (components.seasonal != SeasonalForm::None) name += " + seasonal " + std::to_string(components.period);
   return name;
 }
 
@@ -42,8 +42,8 @@ GapFiller::Result GapFiller::Fill(const MaskedSeries& series, const AnalysisSett
     for (int t = 1; t <= series.length(); ++t) {
       if (series.isValid(t)) out.reconstructed(t - 1) = r.signal(t - 1);
     }
-    out.details.model = ModelName(r.spec);
-    out.details.period = r.spec.seasonal != SeasonalForm::None ? r.spec.period : 0;
+    out.details.model = ModelName(r.components);
+    out.details.period = r.components.seasonal != SeasonalForm::None ? r.components.period : 0;
     out.details.logLikelihood = r.logLikelihood;
   } else if (s.reconstructionMethod == ReconstructionMethod::kLinear) {
     // A straight line across each interior gap; an end gap holds its one

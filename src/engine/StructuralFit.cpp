@@ -52,25 +52,25 @@ struct Objective {
   int evaluations = 0;
 };
 
-StructuralVariances ToVariances(const StructuralSpec& spec, const double* x, double scale) {
+StructuralVariances ToVariances(const StructuralComponents& components, const double* x, double scale) {
   StructuralVariances v;
   int k = 0;
   v.irregular = x[k] * x[k] * scale;
   ++k;
   v.level = x[k] * x[k] * scale;
   ++k;
-  if (spec.trend) {
+  if (components.trend) {
     v.slope = x[k] * x[k] * scale;
     ++k;
   }
-  if (spec.seasonal != SeasonalForm::None) v.seasonal = x[k] * x[k] * scale;
+  if (components.seasonal != SeasonalForm::None) v.seasonal = x[k] * x[k] * scale;
   return v;
 }
 
 double NegativeLogLikelihood(unsigned /*n*/, const double* x, double* /*grad*/, void* data) {
   auto* o = static_cast<Objective*>(data);
   ++o->evaluations;
-  const double ll = o->model->LogLikelihood(*o->y, ToVariances(o->model->spec(), x, o->scale));
+  const double ll = o->model->LogLikelihood(*o->y, ToVariances(o->model->components(), x, o->scale));
   // A variance set with a zero prediction variance is infinitely unlikely;
   // a large finite value keeps the optimiser's model finite.
   return std::isfinite(ll) ? -ll : 1e300;
@@ -78,12 +78,12 @@ double NegativeLogLikelihood(unsigned /*n*/, const double* x, double* /*grad*/, 
 
 }  // namespace
 
-StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSpec& spec,
+StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralComponents& components,
                                        const StructuralFitOptions& options) {
-  if (spec.seasonal != SeasonalForm::None && spec.period >= y.length()) {
+  if (components.seasonal != SeasonalForm::None && components.period >= y.length()) {
     throw ExceptionStateSpacePeriod();
   }
-  const StructuralModel model(spec);
+  const StructuralModel model(components);
   const int k = model.varianceCount();
   if (y.CountValid() <= model.stateDimension() + k) throw ExceptionStateSpaceTooFewPoints();
 
@@ -95,8 +95,8 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSp
     std::vector<double> x0;
     x0.push_back(startsTable[which][0]);
     x0.push_back(startsTable[which][1]);
-    if (spec.trend) x0.push_back(startsTable[which][2]);
-    if (spec.seasonal != SeasonalForm::None) x0.push_back(startsTable[which][3]);
+    if (components.trend) x0.push_back(startsTable[which][2]);
+    if (components.seasonal != SeasonalForm::None) x0.push_back(startsTable[which][3]);
     return x0;
   };
   const std::vector<double> lower(k, 0.0);
@@ -146,8 +146,8 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralSp
   }
 
   StructuralFitResult result;
-  result.spec = spec;
-  result.variances = ToVariances(spec, x.data(), objective.scale);
+  result.components = components;
+  result.variances = ToVariances(components, x.data(), objective.scale);
   result.evaluations = objective.evaluations;
   const StructuralSmoothing s = model.Smooth(y, result.variances);
   result.logLikelihood = s.logLikelihood;
@@ -167,22 +167,22 @@ StructuralFitResult StructuralFit::FitAuto(const MaskedSeries& y, int period,
                                            const StructuralFitOptions& options) {
   if (period == 0) period = SeasonalPeriod::Detect(y);
   auto candidates = [&](bool seasonal) {
-    std::vector<StructuralSpec> specs;
+    std::vector<StructuralComponents> list;
     for (bool trend : {false, true}) {
-      StructuralSpec spec;
-      spec.trend = trend;
+      StructuralComponents components;
+      components.trend = trend;
       if (seasonal) {
-        spec.period = period;
+        components.period = period;
         if (period <= kLongestDummyPeriod) {
-          spec.seasonal = SeasonalForm::Dummy;
+          components.seasonal = SeasonalForm::Dummy;
         } else {
-          spec.seasonal = SeasonalForm::Trigonometric;
-          spec.harmonics = std::min(period / 2, kLongPeriodHarmonics);
+          components.seasonal = SeasonalForm::Trigonometric;
+          components.harmonics = std::min(period / 2, kLongPeriodHarmonics);
         }
       }
-      specs.push_back(spec);
+      list.push_back(components);
     }
-    return specs;
+    return list;
   };
   bool any = false;
   StructuralFitResult best;
@@ -192,9 +192,9 @@ StructuralFitResult StructuralFit::FitAuto(const MaskedSeries& y, int period,
   // values for its states, a period too long), the models without one.
   for (bool seasonal : {true, false}) {
     if (seasonal && period < 2) continue;
-    for (const StructuralSpec& spec : candidates(seasonal)) {
+    for (const StructuralComponents& components : candidates(seasonal)) {
       try {
-        StructuralFitResult r = Fit(y, spec, options);
+        StructuralFitResult r = Fit(y, components, options);
         if (!any || r.aic < best.aic) best = std::move(r);
         any = true;
       } catch (const ExceptionStateSpaceTooFewPoints&) {

@@ -19,7 +19,7 @@ struct StructuralFitOptions {
 // The maximum-likelihood fit of a structural model to a series with gaps, and
 // the fill it gives.
 struct StructuralFitResult {
-  StructuralSpec spec;
+  StructuralComponents components;
   StructuralVariances variances;
   double logLikelihood = 0.0;
   // -2 logLikelihood + 2 (variances + states): the states count as the
@@ -47,9 +47,9 @@ class StructuralFit {
   // dummy seasonal a few hundred evaluations. Throws
   // ExceptionStateSpaceTooFewPoints when the present values do not outnumber
   // the states plus the variances, ExceptionStateSpacePeriod for a period not
-  // below N (or a bad spec), ExceptionStateSpaceNoConvergence when the
+  // below N (or bad components), ExceptionStateSpaceNoConvergence when the
   // optimiser fails or runs out of evaluations.
-  static StructuralFitResult Fit(const MaskedSeries& y, const StructuralSpec& spec,
+  static StructuralFitResult Fit(const MaskedSeries& y, const StructuralComponents& components,
                                  const StructuralFitOptions& options = {});
 
   // The model chosen by AIC: level with and without trend, each with the

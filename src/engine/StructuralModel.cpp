@@ -34,19 +34,19 @@ struct StructuralModel::Pass {
   std::vector<double> Mstar;  // m per step of the diffuse start: P_star Z'
 };
 
-StructuralModel::StructuralModel(const StructuralSpec& spec) : spec_(spec) {
+StructuralModel::StructuralModel(const StructuralComponents& components) : components_(components) {
   m_ = 1;
   observed_.push_back(0);
-  if (spec.trend) m_ = 2;
+  if (components.trend) m_ = 2;
   seasonalStart_ = m_;
-  if (spec.seasonal != SeasonalForm::None) {
-    const int P = spec.period;
+  if (components.seasonal != SeasonalForm::None) {
+    const int P = components.period;
     if (P < 2) throw ExceptionStateSpacePeriod();
-    if (spec.seasonal == SeasonalForm::Dummy) {
+    if (components.seasonal == SeasonalForm::Dummy) {
       seasonalStates_ = P - 1;
       observed_.push_back(seasonalStart_);
     } else {
-      const int h = spec.harmonics == 0 ? P / 2 : spec.harmonics;
+      const int h = components.harmonics == 0 ? P / 2 : components.harmonics;
       if (h < 1 || 2 * h > P) throw ExceptionStateSpacePeriod();
       const double pi = std::acos(-1.0);
       int offset = seasonalStart_;
@@ -66,19 +66,19 @@ StructuralModel::StructuralModel(const StructuralSpec& spec) : spec_(spec) {
 }
 
 int StructuralModel::varianceCount() const {
-  return 2 + (spec_.trend ? 1 : 0) + (spec_.seasonal != SeasonalForm::None ? 1 : 0);
+  return 2 + (components_.trend ? 1 : 0) + (components_.seasonal != SeasonalForm::None ? 1 : 0);
 }
 
 void StructuralModel::ApplyT(double* x, Eigen::Index stride) const {
   auto at = [x, stride](int i) -> double& { return x[i * stride]; };
-  if (spec_.trend) at(0) += at(1);
-  if (spec_.seasonal == SeasonalForm::Dummy) {
+  if (components_.trend) at(0) += at(1);
+  if (components_.seasonal == SeasonalForm::Dummy) {
     const int s = seasonalStart_;
     double sum = 0.0;
     for (int i = 0; i < seasonalStates_; ++i) sum += at(s + i);
     for (int i = seasonalStates_ - 1; i >= 1; --i) at(s + i) = at(s + i - 1);
     at(s) = -sum;
-  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+  } else if (components_.seasonal == SeasonalForm::Trigonometric) {
     int s = seasonalStart_;
     for (size_t j = 0; j < harmonicStates_.size(); ++j) {
       if (harmonicStates_[j] == 2) {
@@ -96,13 +96,13 @@ void StructuralModel::ApplyT(double* x, Eigen::Index stride) const {
 }
 
 void StructuralModel::ApplyTt(double* x) const {
-  if (spec_.trend) x[1] += x[0];
-  if (spec_.seasonal == SeasonalForm::Dummy) {
+  if (components_.trend) x[1] += x[0];
+  if (components_.seasonal == SeasonalForm::Dummy) {
     double* s = x + seasonalStart_;
     const double first = s[0];
     for (int i = 0; i + 1 < seasonalStates_; ++i) s[i] = s[i + 1] - first;
     s[seasonalStates_ - 1] = -first;
-  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+  } else if (components_.seasonal == SeasonalForm::Trigonometric) {
     double* s = x + seasonalStart_;
     for (size_t j = 0; j < harmonicStates_.size(); ++j) {
       if (harmonicStates_[j] == 2) {
@@ -133,10 +133,10 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
   const int m = m_;
   Vector q = Vector::Zero(m);
   q(0) = var.level;
-  if (spec_.trend) q(1) = var.slope;
-  if (spec_.seasonal == SeasonalForm::Dummy) {
+  if (components_.trend) q(1) = var.slope;
+  if (components_.seasonal == SeasonalForm::Dummy) {
     q(seasonalStart_) = var.seasonal;
-  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+  } else if (components_.seasonal == SeasonalForm::Trigonometric) {
     q.segment(seasonalStart_, seasonalStates_).setConstant(var.seasonal);
   }
   const double H = var.irregular;
@@ -266,10 +266,10 @@ StructuralSmoothing StructuralModel::Smooth(const MaskedSeries& y,
   const int m = m_;
   Vector q = Vector::Zero(m);
   q(0) = var.level;
-  if (spec_.trend) q(1) = var.slope;
-  if (spec_.seasonal == SeasonalForm::Dummy) {
+  if (components_.trend) q(1) = var.slope;
+  if (components_.seasonal == SeasonalForm::Dummy) {
     q(seasonalStart_) = var.seasonal;
-  } else if (spec_.seasonal == SeasonalForm::Trigonometric) {
+  } else if (components_.seasonal == SeasonalForm::Trigonometric) {
     q.segment(seasonalStart_, seasonalStates_).setConstant(var.seasonal);
   }
   auto zsum = [&](const Vector& x) {
@@ -319,8 +319,8 @@ StructuralSmoothing StructuralModel::Smooth(const MaskedSeries& y,
   out.diffuseSteps = pass.diffuseSteps;
   out.signal.resize(n);
   out.level.resize(n);
-  if (spec_.trend) out.slope.resize(n);
-  if (spec_.seasonal != SeasonalForm::None) out.seasonal.resize(n);
+  if (components_.trend) out.slope.resize(n);
+  if (components_.seasonal != SeasonalForm::None) out.seasonal.resize(n);
   // The first smoothed state: a1 + P_star,1 r0 + P_inf,1 r1 with a1 = 0,
   // P_star,1 = 0 and P_inf,1 = I; then alpha(t+1) = T alpha(t) + Q r(t).
   Vector alpha = r1;
@@ -331,8 +331,8 @@ StructuralSmoothing StructuralModel::Smooth(const MaskedSeries& y,
     }
     out.signal(t) = zsum(alpha);
     out.level(t) = alpha(0);
-    if (spec_.trend) out.slope(t) = alpha(1);
-    if (spec_.seasonal != SeasonalForm::None) out.seasonal(t) = out.signal(t) - alpha(0);
+    if (components_.trend) out.slope(t) = alpha(1);
+    if (components_.seasonal != SeasonalForm::None) out.seasonal(t) = out.signal(t) - alpha(0);
   }
   return out;
 }

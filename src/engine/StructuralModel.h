@@ -20,7 +20,7 @@ enum class SeasonalForm {
 
 // Which components the model has. The level is always there, as is the
 // irregular (its variance may be 0).
-struct StructuralSpec {
+struct StructuralComponents {
   // A local linear trend: the level drifts by a slope that is itself a random walk.
   bool trend = false;
   SeasonalForm seasonal = SeasonalForm::None;
@@ -35,8 +35,8 @@ struct StructuralSpec {
 struct StructuralVariances {
   double irregular = 0.0;
   double level = 0.0;
-  double slope = 0.0;     // used when the spec has a trend
-  double seasonal = 0.0;  // used when the spec has a seasonal
+  double slope = 0.0;     // used when the model has a trend
+  double seasonal = 0.0;  // used when the model has a seasonal
 };
 
 // What the smoother gives at every time point, t = 1..N (element t - 1).
@@ -61,9 +61,9 @@ class StructuralModel {
  public:
   // Throws ExceptionStateSpacePeriod when a seasonal has a period below 2 or
   // a number of harmonics outside 0..P/2.
-  explicit StructuralModel(const StructuralSpec& spec);
+  explicit StructuralModel(const StructuralComponents& components);
 
-  const StructuralSpec& spec() const { return spec_; }
+  const StructuralComponents& components() const { return components_; }
   int stateDimension() const { return m_; }
   // Number of variances the model estimates (irregular, level, slope, seasonal as present).
   int varianceCount() const;
@@ -88,7 +88,7 @@ class StructuralModel {
   // P := T P T^T for a symmetric P. O(m^2).
   void Propagate(Matrix& P) const;
 
-  StructuralSpec spec_;
+  StructuralComponents components_;
   int m_ = 1;
   int seasonalStart_ = 0;  // index of the first seasonal state
   int seasonalStates_ = 0;

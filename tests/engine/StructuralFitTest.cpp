@@ -58,10 +58,10 @@ std::vector<int> Runs(int n, unsigned seed, int count, int longest) {
 
 TEST(StructuralFitTest, FillKeepsPresentValuesAndFillsGapsWithTheSignal) {
   const MaskedSeries y = SimulateStructural(240, 12, 0.5, 0.1, 0.05, 3.0, 4, Runs(240, 9, 12, 6));
-  StructuralSpec spec;
-  spec.seasonal = SeasonalForm::Dummy;
-  spec.period = 12;
-  const StructuralFitResult r = StructuralFit::Fit(y, spec);
+  StructuralComponents components;
+  components.seasonal = SeasonalForm::Dummy;
+  components.period = 12;
+  const StructuralFitResult r = StructuralFit::Fit(y, components);
   ASSERT_EQ(r.filled.size(), 240);
   double err = 0.0;
   for (int t = 1; t <= 240; ++t) {
@@ -77,7 +77,7 @@ TEST(StructuralFitTest, FillKeepsPresentValuesAndFillsGapsWithTheSignal) {
   }
   EXPECT_LT(err, 1e-9);
   // The optimum is a maximum: nudging any variance lowers the likelihood.
-  const StructuralModel model(spec);
+  const StructuralModel model(components);
   for (int which = 0; which < 3; ++which) {
     for (double factor : {0.8, 1.25}) {
       StructuralVariances v = r.variances;
@@ -93,10 +93,10 @@ TEST(StructuralFitTest, FitRecoversSimulatedVariances) {
   // N = 3,000 monthly with 10 % gaps: the estimates lie near the truth.
   const MaskedSeries y =
       SimulateStructural(3000, 12, 1.0, 0.3, 0.1, 2.0, 11, Runs(3000, 12, 60, 8));
-  StructuralSpec spec;
-  spec.seasonal = SeasonalForm::Dummy;
-  spec.period = 12;
-  const StructuralFitResult r = StructuralFit::Fit(y, spec);
+  StructuralComponents components;
+  components.seasonal = SeasonalForm::Dummy;
+  components.period = 12;
+  const StructuralFitResult r = StructuralFit::Fit(y, components);
   EXPECT_NEAR(r.variances.irregular, 1.0, 0.15);
   EXPECT_NEAR(r.variances.level, 0.09, 0.04);
   EXPECT_NEAR(r.variances.seasonal, 0.01, 0.006);
@@ -104,17 +104,17 @@ TEST(StructuralFitTest, FitRecoversSimulatedVariances) {
 
 TEST(StructuralFitTest, FailuresThrowTheirFixedMessages) {
   const MaskedSeries shortSeries = test::MakeSeries({1.0, test::kNaN, 2.0, 3.0, 2.5});
-  StructuralSpec trend;
+  StructuralComponents trend;
   trend.trend = true;
   // 4 present values: 2 states + 3 variances need more.
   EXPECT_THROW(StructuralFit::Fit(shortSeries, trend), ExceptionStateSpaceTooFewPoints);
-  StructuralSpec seasonal;
+  StructuralComponents seasonal;
   seasonal.seasonal = SeasonalForm::Dummy;
   seasonal.period = 5;
   EXPECT_THROW(StructuralFit::Fit(shortSeries, seasonal), ExceptionStateSpacePeriod);
   seasonal.period = 1;
   EXPECT_THROW(StructuralModel{seasonal}, ExceptionStateSpacePeriod);
-  StructuralSpec trig;
+  StructuralComponents trig;
   trig.seasonal = SeasonalForm::Trigonometric;
   trig.period = 12;
   trig.harmonics = 7;
@@ -127,7 +127,7 @@ TEST(StructuralFitTest, FailuresThrowTheirFixedMessages) {
   // Nothing present at all: too few, not a crash.
   MaskedSeries empty(30);
   empty.SetAllValid(false);
-  EXPECT_THROW(StructuralFit::Fit(empty, StructuralSpec{}), ExceptionStateSpaceTooFewPoints);
+  EXPECT_THROW(StructuralFit::Fit(empty, StructuralComponents{}), ExceptionStateSpaceTooFewPoints);
   EXPECT_THROW(StructuralFit::FitAuto(empty), ExceptionStateSpaceTooFewPoints);
 }
 
@@ -137,10 +137,10 @@ TEST(StructuralFitTest, TrigonometricFormWithAllHarmonicsSpansTheDummyForm) {
   // states are one linear map of the other, so the signals are equal and the
   // diffuse likelihoods differ by a constant (the log-determinant of the map).
   const MaskedSeries y = SimulateStructural(96, 12, 0.5, 0.2, 0.0, 2.0, 3, {5, 6, 40, 41, 42, 90});
-  StructuralSpec dummy;
+  StructuralComponents dummy;
   dummy.seasonal = SeasonalForm::Dummy;
   dummy.period = 12;
-  StructuralSpec trig = dummy;
+  StructuralComponents trig = dummy;
   trig.seasonal = SeasonalForm::Trigonometric;
   StructuralVariances v;
   v.irregular = 0.25;
@@ -160,15 +160,15 @@ TEST(StructuralFitTest, TrigonometricFormWithAllHarmonicsSpansTheDummyForm) {
 TEST(StructuralFitTest, AutoChoosesTheSeasonalItFinds) {
   const MaskedSeries y = SimulateStructural(360, 12, 0.5, 0.1, 0.02, 3.0, 5, Runs(360, 6, 15, 6));
   const StructuralFitResult r = StructuralFit::FitAuto(y);
-  EXPECT_EQ(r.spec.seasonal, SeasonalForm::Dummy);
-  EXPECT_EQ(r.spec.period, 12);
+  EXPECT_EQ(r.components.seasonal, SeasonalForm::Dummy);
+  EXPECT_EQ(r.components.period, 12);
   const StructuralFitResult none = StructuralFit::FitAuto(y, -1);
-  EXPECT_EQ(none.spec.seasonal, SeasonalForm::None);
+  EXPECT_EQ(none.components.seasonal, SeasonalForm::None);
   EXPECT_LT(r.aic, none.aic);
   // A period whose states outnumber the present values falls back to no seasonal.
   const MaskedSeries shortY = SimulateStructural(20, 0, 0.5, 0.3, 0.0, 0.0, 8, {3, 4, 15});
   const StructuralFitResult fallback = StructuralFit::FitAuto(shortY, 16);
-  EXPECT_EQ(fallback.spec.seasonal, SeasonalForm::None);
+  EXPECT_EQ(fallback.components.seasonal, SeasonalForm::None);
 }
 
 TEST(SeasonalPeriodTest, FindsThePeriodOrNone) {

@@ -27,10 +27,10 @@ pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:Depre
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("many_series", ROOT / "examples" / "many_series.py")
-    module = importlib.util.module_from_spec(spec)
+    module_spec = importlib.util.spec_from_file_location("many_series", ROOT / "examples" / "many_series.py")
+    module = importlib.util.module_from_spec(module_spec)
     sys.modules["many_series"] = module
-    spec.loader.exec_module(module)
+    module_spec.loader.exec_module(module)
     return module
 
 

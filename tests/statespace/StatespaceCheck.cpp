@@ -46,17 +46,17 @@ int Run(const json& in) {
       y.set(t, v.get<double>(), true);
     }
   }
-  StructuralSpec spec;
-  spec.trend = in.value("trend", false);
+  StructuralComponents components;
+  components.trend = in.value("trend", false);
   const std::string seasonal = in.value("seasonal", std::string("none"));
-  spec.seasonal = seasonal == "dummy"  ? SeasonalForm::Dummy
+  components.seasonal = seasonal == "dummy"  ? SeasonalForm::Dummy
                   : seasonal == "trig" ? SeasonalForm::Trigonometric
                                        : SeasonalForm::None;
-  spec.period = in.value("period", 0);
-  spec.harmonics = in.value("harmonics", 0);
+  components.period = in.value("period", 0);
+  components.harmonics = in.value("harmonics", 0);
 
   json out;
-  const StructuralModel model(spec);
+  const StructuralModel model(components);
   if (in.contains("variances")) {
     const json& v = in.at("variances");
     StructuralVariances var;
@@ -72,7 +72,7 @@ int Run(const json& in) {
     out["diffuse_steps"] = s.diffuseSteps;
   }
   if (in.value("fit", false)) {
-    const StructuralFitResult fit = StructuralFit::Fit(y, spec);
+    const StructuralFitResult fit = StructuralFit::Fit(y, components);
     out["fit"] = {{"variances", VariancesJson(fit.variances)},
                   {"loglike", fit.logLikelihood},
                   {"signal", VectorJson(fit.signal)},

@@ -28,59 +28,59 @@ def run_check(case):
     return out.returncode, json.loads(out.stdout)
 
 
-def case_json(y, spec, variances=None, fit=False):
+def case_json(y, components, variances=None, fit=False):
     case = {"y": [None if np.isnan(v) else float(v) for v in y], "fit": fit}
-    case.update(spec)
+    case.update(components)
     if variances is not None:
         case["variances"] = variances
     return case
 
 
-def statsmodels_model(y, spec):
-    kwargs = {"level": "lltrend" if spec.get("trend") else "llevel", "use_exact_diffuse": True}
-    if spec.get("seasonal") == "dummy":
-        kwargs["seasonal"] = spec["period"]
-    elif spec.get("seasonal") == "trig":
-        kwargs["freq_seasonal"] = [{"period": spec["period"], "harmonics": spec["harmonics"]}]
+def statsmodels_model(y, components):
+    kwargs = {"level": "lltrend" if components.get("trend") else "llevel", "use_exact_diffuse": True}
+    if components.get("seasonal") == "dummy":
+        kwargs["seasonal"] = components["period"]
+    elif components.get("seasonal") == "trig":
+        kwargs["freq_seasonal"] = [{"period": components["period"], "harmonics": components["harmonics"]}]
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         return UnobservedComponents(y, **kwargs)
 
 
-def statsmodels_params(spec, v):
+def statsmodels_params(components, v):
     params = [v["irregular"], v["level"]]
-    if spec.get("trend"):
+    if components.get("trend"):
         params.append(v["slope"])
-    if spec.get("seasonal") in ("dummy", "trig"):
+    if components.get("seasonal") in ("dummy", "trig"):
         params.append(v["seasonal"])
     return np.array(params)
 
 
-def statsmodels_signal(res, spec):
+def statsmodels_signal(res, components):
     """Smoothed level plus the observed seasonal states."""
     state = res.smoothed_state
     signal = state[0].copy()
-    offset = 2 if spec.get("trend") else 1
-    if spec.get("seasonal") == "dummy":
+    offset = 2 if components.get("trend") else 1
+    if components.get("seasonal") == "dummy":
         signal += state[offset]
-    elif spec.get("seasonal") == "trig":
-        for j in range(spec["harmonics"]):
+    elif components.get("seasonal") == "trig":
+        for j in range(components["harmonics"]):
             signal += state[offset + 2 * j]
     return signal
 
-def system_matrices(spec, v):
+def system_matrices(components, v):
     """T, Z, Q and H of the model, dense (states: level, slope, seasonal)."""
     blocks, z, q = [], [], []
-    if spec.get("trend"):
+    if components.get("trend"):
         blocks.append(np.array([[1.0, 1.0], [0.0, 1.0]])); z += [1.0, 0.0]; q += [v["level"], v["slope"]]
     else:
         blocks.append(np.array([[1.0]])); z += [1.0]; q += [v["level"]]
-    P = spec.get("period", 0)
-    if spec.get("seasonal") == "dummy":
+    P = components.get("period", 0)
+    if components.get("seasonal") == "dummy":
         D = np.zeros((P - 1, P - 1)); D[0, :] = -1.0; D[1:, :-1] += np.eye(P - 2)
         blocks.append(D); z += [1.0] + [0.0] * (P - 2); q += [v["seasonal"]] + [0.0] * (P - 2)
-    elif spec.get("seasonal") == "trig":
-        for j in range(1, spec["harmonics"] + 1):
+    elif components.get("seasonal") == "trig":
+        for j in range(1, components["harmonics"] + 1):
             lam = 2 * np.pi * j / P
             if 2 * j == P:
                 blocks.append(np.array([[-1.0]])); z += [1.0]; q += [v["seasonal"]]
@@ -93,10 +93,10 @@ def system_matrices(spec, v):
         k = b.shape[0]; T[i:i + k, i:i + k] = b; i += k
     return T, np.array(z), np.diag(q), v["irregular"]
 
-def dense_smoothed_signal(y, spec, v):
+def dense_smoothed_signal(y, components, v):
     """E[Z alpha_t | y] with the initial state a fixed unknown (flat prior):
     the signal is X delta + u with u the zero-start part; delta by GLS."""
-    T, Z, Q, H = system_matrices(spec, v)
+    T, Z, Q, H = system_matrices(components, v)
     n, m = len(y), T.shape[0]
     X = np.zeros((n, m)); row = Z.copy()
     for t in range(n):
@@ -183,22 +183,22 @@ CASES = make_cases()
 STATSMODELS_DIFFUSE_INEXACT = {"trig-50"}
 
 
-@pytest.mark.parametrize("name,y,spec,variances", CASES, ids=[c[0] for c in CASES])
-def test_loglikelihood_and_smoothed_signal_match_statsmodels(name, y, spec, variances):
-    code, ours = run_check(case_json(y, spec, variances))
+@pytest.mark.parametrize("name,y,components,variances", CASES, ids=[c[0] for c in CASES])
+def test_loglikelihood_and_smoothed_signal_match_statsmodels(name, y, components, variances):
+    code, ours = run_check(case_json(y, components, variances))
     assert code == 0, ours
-    model = statsmodels_model(y, spec)
-    res = model.smooth(statsmodels_params(spec, variances))
+    model = statsmodels_model(y, components)
+    res = model.smooth(statsmodels_params(components, variances))
     assert ours["loglike"] == pytest.approx(res.llf, rel=1e-6)
     # The filter alone gives the same likelihood as the smoothing pass.
     assert ours["loglike_filter_only"] == pytest.approx(ours["loglike"], rel=1e-12)
     scale = np.nanstd(y)
     # The smoothed signal against the dense flat-prior conditional mean.
-    np.testing.assert_allclose(ours["signal"], dense_smoothed_signal(y, spec, variances),
+    np.testing.assert_allclose(ours["signal"], dense_smoothed_signal(y, components, variances),
                                rtol=1e-6, atol=1e-6 * scale)
     if name in STATSMODELS_DIFFUSE_INEXACT:
         return
-    theirs = statsmodels_signal(res, spec)
+    theirs = statsmodels_signal(res, components)
     np.testing.assert_allclose(ours["signal"], theirs, rtol=1e-6, atol=1e-6 * scale)
     np.testing.assert_allclose(ours["level"], res.smoothed_state[0], rtol=1e-6, atol=1e-6 * scale)
 
@@ -206,11 +206,11 @@ def test_loglikelihood_and_smoothed_signal_match_statsmodels(name, y, spec, vari
 FIT_CASES = [c for c in CASES if c[0] in ("random-walk", "trend-dummy-12", "long-gap", "end-gaps")]
 
 
-@pytest.mark.parametrize("name,y,spec,variances", FIT_CASES, ids=[c[0] for c in FIT_CASES])
-def test_fit_reaches_the_statsmodels_optimum(name, y, spec, variances):
-    code, ours = run_check(case_json(y, spec, fit=True))
+@pytest.mark.parametrize("name,y,components,variances", FIT_CASES, ids=[c[0] for c in FIT_CASES])
+def test_fit_reaches_the_statsmodels_optimum(name, y, components, variances):
+    code, ours = run_check(case_json(y, components, fit=True))
     assert code == 0, ours
-    model = statsmodels_model(y, spec)
+    model = statsmodels_model(y, components)
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")
         res = model.fit(disp=False, maxiter=2000)
@@ -220,7 +220,7 @@ def test_fit_reaches_the_statsmodels_optimum(name, y, spec, variances):
     assert fit["loglike"] >= res.llf - 1e-4 * abs(res.llf)
     assert fit["loglike"] - res.llf < 1e-2
     # statsmodels' own likelihood at our variances agrees with ours.
-    again = model.smooth(statsmodels_params(spec, fit["variances"]))
+    again = model.smooth(statsmodels_params(components, fit["variances"]))
     assert again.llf == pytest.approx(fit["loglike"], rel=1e-6)
 
 
