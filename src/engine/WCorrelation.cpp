@@ -28,9 +28,6 @@ constexpr int kFftFromWindow = 8;
 // that the 2 (L - 1) points each piece shares with its neighbours cost little,
 // short enough to stay in the cache.
 constexpr int kFftLengthPerWindow = 8;
-// The shortest FFT (unless the whole series is shorter): pieces of at least a
-// few thousand points keep the work per chunk well above its overhead.
-constexpr int kShortestFft = 4096;
 // Output points per chunk of the direct sums.
 constexpr int kDirectChunk = 4096;
 
