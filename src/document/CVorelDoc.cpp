@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "document/CancellableProgress.h"
 #include "document/CommandIds.h"
 #include "document/DataFileReader.h"
 #include "document/SeriesExport.h"
@@ -324,29 +325,6 @@ void CVorelDoc::RunReconstructionStep() {
 
 // --- comparison and Cadzow iterations -------------------------------------------
 
-namespace {
-
-// The progress bar of the main window, with the wait cursor while it is shown.
-class HostProgress final : public ProgressSink {
- public:
-  explicit HostProgress(UiHost& host) : host_(host) {}
-  void begin(int from, int to) override { host_.ProgressBegin(from, to); }
-  void step() override { host_.ProgressStep(); }
-  void show() override {
-    host_.ProgressShow();
-    host_.BeginWaitCursor();
-  }
-  void hide() override {
-    host_.ProgressHide();
-    host_.EndWaitCursor();
-  }
-
- private:
-  UiHost& host_;
-};
-
-}  // namespace
-
 void CVorelDoc::OnCompare() {
   CDialogComparison dialog(host_, comparisonContext());
   if (host_.RunModal(dialog) != DialogResult::Ok) return;
@@ -377,7 +355,8 @@ bool CVorelDoc::OnCadzow() {
   // them after the iteration under way.
   class CadzowProgress final : public ProgressSink {
    public:
-    explicit CadzowProgress(UiHost& host) : bar_(host), host_(host) {}
+    // The bar offers no cancel of its own: cancelled() below asks the host.
+    explicit CadzowProgress(UiHost& host) : bar_(host, false), host_(host) {}
     void begin(int from, int to) override {
       bar_.begin(from, to);
       total_ = to - from;
@@ -401,7 +380,7 @@ bool CVorelDoc::OnCadzow() {
       host_.ProgressText("Cadzow iteration " + std::to_string(done_ + 1) + " of " +
                          std::to_string(total_));
     }
-    HostProgress bar_;
+    CancellableProgress bar_;
     UiHost& host_;
     int total_ = 0;
     int done_ = 0;

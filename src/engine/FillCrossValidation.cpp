@@ -124,16 +124,7 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
   }
   std::vector<Sums> sums(table.rows.size());
   const int seeds = std::max(1, options.seeds);
-  if (progress != nullptr) {
-    progress->begin(0, seeds * static_cast<int>(families.size()));
-    progress->show();
-  }
-  struct Hide {
-    ProgressSink* p;
-    ~Hide() {
-      if (p != nullptr) p->hide();
-    }
-  } hide{progress};
+  const ProgressBracket bracket(progress, seeds * static_cast<int>(families.size()));
   const int N = series.length();
   for (int j = 0; j < seeds; ++j) {
     const std::vector<unsigned char> hidden = FillCrossValidation::HiddenSample(

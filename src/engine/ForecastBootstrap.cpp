@@ -73,20 +73,6 @@ void CheckInputs(const MaskedSeries& series, const Vector& reconstructed,
   }
 }
 
-class ProgressBracket {
- public:
-  ProgressBracket(ProgressSink& progress, int steps) : progress_(progress) {
-    progress_.begin(0, steps);
-    progress_.show();
-  }
-  ~ProgressBracket() { progress_.hide(); }
-  ProgressBracket(const ProgressBracket&) = delete;
-  ProgressBracket& operator=(const ProgressBracket&) = delete;
-
- private:
-  ProgressSink& progress_;
-};
-
 }  // namespace
 
 ForecastBootstrap::ForecastBootstrap(const MaskedSeries& series, const Vector& reconstructed,

@@ -247,16 +247,8 @@ IterativeFillResult IterativeFill::Run(const MaskedSeries& series, int L,
     stages.push_back(chosen);
   }
 
-  if (progress != nullptr) {
-    progress->begin(0, static_cast<int>(stages.size()) * (gaps.empty() ? 1 : maxIterations));
-    progress->show();
-  }
-  struct Hide {
-    ProgressSink* p;
-    ~Hide() {
-      if (p != nullptr) p->hide();
-    }
-  } hide{progress};
+  const ProgressBracket bracket(
+      progress, static_cast<int>(stages.size()) * (gaps.empty() ? 1 : maxIterations));
 
   Vector s;
   WarmEigen eigen;

@@ -24,6 +24,26 @@ class ProgressSink {
 // A sink that ignores everything.
 class NullProgress final : public ProgressSink {};
 
+// Brackets a computation: begin(0, steps) and show() on construction, hide()
+// on the way out, by return or by exception. A null sink brackets nothing.
+class ProgressBracket {
+ public:
+  ProgressBracket(ProgressSink* progress, int steps) : progress_(progress) {
+    if (progress_ == nullptr) return;
+    progress_->begin(0, steps);
+    progress_->show();
+  }
+  ProgressBracket(ProgressSink& progress, int steps) : ProgressBracket(&progress, steps) {}
+  ~ProgressBracket() {
+    if (progress_ != nullptr) progress_->hide();
+  }
+  ProgressBracket(const ProgressBracket&) = delete;
+  ProgressBracket& operator=(const ProgressBracket&) = delete;
+
+ private:
+  ProgressSink* progress_;
+};
+
 // Raised by a computation stopped through ProgressSink::cancelled(). Not an
 // AbstractException: a stop the user asked for is no failure to show.
 class WorkCancelled : public std::exception {

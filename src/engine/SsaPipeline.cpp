@@ -264,16 +264,9 @@ RoadEigentriples::Eigentriples ComputeWithProgress(const RoadEigentriples::Sourc
   const bool iterates = k < L && L >= 3 &&
                         (source.covariance == nullptr || LeadingEigenStep::IterativePays(L, k));
   if (progress == nullptr || !iterates) return RoadEigentriples::Compute(source, k);
-  progress->begin(0, RoadEigentriples::ExpectedProducts(source.trajectory.rows(), k));
-  progress->show();
-  try {
-    RoadEigentriples::Eigentriples e = RoadEigentriples::Compute(source, k, progress);
-    progress->hide();
-    return e;
-  } catch (...) {
-    progress->hide();
-    throw;
-  }
+  const ProgressBracket bracket(progress,
+                               RoadEigentriples::ExpectedProducts(source.trajectory.rows(), k));
+  return RoadEigentriples::Compute(source, k, progress);
 }
 
 }  // namespace

@@ -31,21 +31,6 @@ constexpr int kFftLengthPerWindow = 8;
 // Output points per chunk of the direct sums.
 constexpr int kDirectChunk = 4096;
 
-// Sets the stop of every progress bracket, on the way out too.
-class ProgressBracket {
- public:
-  ProgressBracket(ProgressSink& progress, int steps) : progress_(progress) {
-    progress_.begin(0, steps);
-    progress_.show();
-  }
-  ~ProgressBracket() { progress_.hide(); }
-  ProgressBracket(const ProgressBracket&) = delete;
-  ProgressBracket& operator=(const ProgressBracket&) = delete;
-
- private:
-  ProgressSink& progress_;
-};
-
 // The elementary components of the columns of U on consecutive chunks of the
 // series, as anti-diagonal means (the series' scale of the view).
 class ComponentChunks {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "document/UiHostProgress.h"
+#include "document/CancellableProgress.h"
 #include "document/dialogs/DialogChoices.h"
 #include "engine/AbstractException.h"
 #include "engine/ProgressSink.h"
@@ -117,7 +117,7 @@ void CDialogCovarianceMatrix::OnOK() {
     // iterative solver on the progress bar. The periods of the eigenvectors
     // come with the decomposition: the eigenvector page and the choice of
     // eigentriples name them.
-    UiHostProgress progress(host());
+    CancellableProgress progress(host(), true);
     host().RunLongWork([&] {
       analysis_.Decompose(s, progress);
       analysis_.ComputePeriods();
