@@ -10,13 +10,6 @@ namespace vorel {
 
 namespace {
 
-std::string Number(double v) {
-  std::ostringstream s;
-  s.precision(4);
-  s << v;
-  return s.str();
-}
-
 CrossValidationOptions CvOptions(const FillOptions& o) {
   CrossValidationOptions cv;
   cv.seeds = o.seeds;
@@ -39,46 +32,15 @@ void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisS
                      std::ostream& err) {
   Configure(o, s);
   if (!o.methodAuto && !o.windowAuto && !o.eigentriplesAuto) return;
-  if (series.CountValid() < 3) throw ExceptionNoConvenientWindowLength();
-  CrossValidationOptions cv = CvOptions(o);
-  CrossValidationTable table;
-  int pick = -1;
-  if (o.methodAuto) {
-    if (!o.windowAuto && cv.windows.empty() && !o.gridWindows.empty()) cv.windows = o.gridWindows;
-    table = FillCrossValidation::Auto(series, s, cv);
-    // The residual fill given narrows the candidates to it.
-    pick = table.best;
-    if (o.residual) {
-      pick = -1;
-      for (size_t i = 0; i < table.rows.size(); ++i) {
-        const CrossValidationRow& r = table.rows[i];
-        if (r.refused != 0) continue;
-        if (r.method == ReconstructionMethod::kIterative && r.residual != *o.residual) continue;
-        if (pick < 0 || r.rmse < table.rows[static_cast<size_t>(pick)].rmse)
-          pick = static_cast<int>(i);
-      }
-    }
-  } else {
-    if (o.windowAuto && cv.windows.empty()) cv.windows = FillCrossValidation::WindowGrid(series);
-    if (o.eigentriplesAuto && cv.ranks.empty()) {
-      const int top = cv.windows.empty() ? s.windowLength
-                                         : *std::max_element(cv.windows.begin(), cv.windows.end());
-      for (int r = 1; r <= std::min(FillCrossValidation::kAutoRanks, top - 1); ++r) {
-        cv.ranks.push_back(r);
-      }
-    }
-    if (!o.eigentriplesAuto) cv.ranks.clear();
-    table = FillCrossValidation::Run(series, s, cv);
-    pick = FillCrossValidation::BestOf(table, s.reconstructionMethod);
-  }
-  if (pick < 0) {
-    throw BatchChoiceRefusal(
-        "Attention!\nNo fill could be cross-validated on this series (every candidate was "
-        "refused).");
-  }
-  const CrossValidationRow& best = table.rows[static_cast<size_t>(pick)];
-  s = FillCrossValidation::Apply(best, s);
-  if (!o.methodAuto && !o.residual) s.residualFill.reset();  // the method's own default
+  FillChoiceRequest request;
+  request.method = o.methodAuto;
+  request.window = o.windowAuto;
+  request.eigentriples = o.eigentriplesAuto;
+  request.residual = o.residual;
+  request.options = CvOptions(o);
+  const FillChoiceResult result = FillChoice::Run(series, s, request);
+  s = result.settings;
+  const CrossValidationRow& best = result.table.rows[static_cast<size_t>(result.chosen)];
   chosen_ = Json::object();
   chosen_["label"] = best.Label();
   chosen_["method"] = std::string(NameOf(best.method));
@@ -86,29 +48,14 @@ void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisS
   if (best.rank > 0) chosen_["eigentriples"] = best.rank;
   chosen_["residual"] = std::string(NameOf(best.residual));
   chosen_["rmse"] = best.rmse;
-  // The runner-up of another kind of fill, and how much better the choice is.
-  int second = -1;
-  for (size_t i = 0; i < table.rows.size(); ++i) {
-    const CrossValidationRow& r = table.rows[i];
-    if (static_cast<int>(i) == pick || r.refused != 0) continue;
-    if (o.methodAuto && r.method == best.method && r.method == ReconstructionMethod::kIterative)
-      continue;
-    if (second < 0 || r.rmse < table.rows[static_cast<size_t>(second)].rmse)
-      second = static_cast<int>(i);
-  }
-  std::string message =
-      "vorel-batch: chose " + best.Label() + ": cross-validated RMSE " + Number(best.rmse);
-  if (second >= 0) {
-    const CrossValidationRow& r = table.rows[static_cast<size_t>(second)];
-    const double gain = r.rmse > 0.0 ? 100.0 * (1.0 - best.rmse / r.rmse) : 0.0;
+  if (result.runnerUp >= 0) {
+    const CrossValidationRow& r = result.table.rows[static_cast<size_t>(result.runnerUp)];
     chosen_["next"] = r.Label();
     chosen_["next_rmse"] = r.rmse;
-    chosen_["lower_by_percent"] = gain;
-    message += ", " + Number(std::abs(gain)) + (gain >= 0.0 ? " % below " : " % above ") +
-               r.Label() + " (" + Number(r.rmse) + ")";
+    chosen_["lower_by_percent"] = r.rmse > 0.0 ? 100.0 * (1.0 - best.rmse / r.rmse) : 0.0;
   }
-  err << message << "\n";
-  chosen_["table"] = TableJson(table, cv);
+  err << "vorel-batch: chose " << result.Summary() << "\n";
+  chosen_["table"] = TableJson(result.table, result.options);
 }
 
 void FillRun::CrossValidate(const MaskedSeries& series, const FillOptions& o,

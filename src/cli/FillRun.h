@@ -9,17 +9,12 @@
 #include "cli/FillOptions.h"
 #include "engine/AbstractException.h"
 #include "engine/AnalysisSettings.h"
+#include "engine/FillChoice.h"
 #include "engine/FillCrossValidation.h"
 #include "engine/MaskedSeries.h"
 #include "engine/SsaPipeline.h"
 
 namespace vorel {
-
-// No candidate of an automatic choice could be filled.
-class BatchChoiceRefusal : public AbstractException {
- public:
-  using AbstractException::AbstractException;
-};
 
 class FillRun {
  public:

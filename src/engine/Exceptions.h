@@ -109,6 +109,10 @@ VOREL_DEFINE_EXCEPTION(ExceptionShortSimulation,
                        "Attention!\nThe series length must be more than 2, because for series "
                        "length less than 2 there is no convenient window length.\nEnter another "
                        "value, please.")
+// No candidate of an automatic choice of the fill could be cross-validated.
+VOREL_DEFINE_EXCEPTION(ExceptionNoFillCrossValidated,
+                       "Attention!\nNo fill could be cross-validated on this series (every "
+                       "candidate was refused).")
 VOREL_DEFINE_EXCEPTION(ExceptionLengthsDiffer,
                        "Error! The lengths of compared series should coincide. \nLoad another "
                        "series, please.")

@@ -31,6 +31,7 @@ constexpr double kCrossValidationTolerance = 1e-4;
 struct Sums {
   std::vector<double> rmse;
   std::vector<double> mae;
+  std::vector<double> runs;
   int refused = 0;
 };
 
@@ -162,9 +163,13 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
           GapFiller::AddResidualFill(cv, m, fill, details);
           double sq = 0.0;
           double ab = 0.0;
+          std::vector<double> runs;
           for (int t = 1; t <= N; ++t) {
             if (hidden[static_cast<size_t>(t - 1)] == 0) continue;
             const double e = fill(t - 1) - series.value(t);
+            // Hidden runs never touch: each has a present neighbour on either side.
+            if (t == 1 || hidden[static_cast<size_t>(t - 2)] == 0) runs.push_back(0.0);
+            runs.back() += e * e;
             sq += e * e;
             ab += std::abs(e);
           }
@@ -172,6 +177,7 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
             ++s.refused;
             continue;
           }
+          s.runs.insert(s.runs.end(), runs.begin(), runs.end());
           s.rmse.push_back(std::sqrt(sq / count));
           s.mae.push_back(ab / count);
         }
@@ -185,6 +191,7 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
     MeanAndSpread(sums[i].rmse, row.rmse, row.rmseSpread);
     MeanAndSpread(sums[i].mae, row.mae, row.maeSpread);
     row.refused = sums[i].refused;
+    row.runSquaredErrors = std::move(sums[i].runs);
     if (row.refused == 0 && (table.best < 0 || row.rmse < bestRmse)) {
       table.best = static_cast<int>(i);
       bestRmse = row.rmse;

@@ -42,6 +42,10 @@ struct CrossValidationRow {
   // Seeds on which the fill was refused (its errors leave them out; a row
   // refused on every seed has no errors and is never the best).
   int refused = 0;
+  // The sum of the squared errors of every hidden run, the runs of every
+  // seed in turn (what the choice rule compares row against row); partial
+  // when the row was refused on a seed.
+  std::vector<double> runSquaredErrors;
   // "iterative L=24 r=4 residual=ar", "state-space", "linear".
   std::string Label() const;
 };

@@ -31,6 +31,7 @@ constexpr const char* kDeviationsStep = "The comparison";
 constexpr const char* kWCorrelationsStep = "The w-correlation matrix";
 constexpr const char* kPeriodsStep = "The periods of the eigenvectors";
 constexpr const char* kForecastStep = "The forecast";
+constexpr const char* kCrossValidationStep = "The check of the filling";
 constexpr const char* kStoredCovariance =
     "The stored covariance matrix (this analysis took its products instead)";
 
@@ -147,6 +148,7 @@ void SsaPipeline::SetSeries(MaskedSeries series) {
   wcorrelations_.reset();
   periods_.reset();
   forecast_.reset();
+  crossValidation_.reset();
 }
 
 // --- rules ---------------------------------------------------------------------
@@ -672,6 +674,13 @@ void SsaPipeline::Forecast(const AnalysisSettings& s, ProgressSink& progress) {
   CopyForecastSettings(s, settings_);
 }
 
+void SsaPipeline::CrossValidate(const AnalysisSettings& s, const FillChoiceRequest& request,
+                                ProgressSink& progress) {
+  CheckPresentValues();
+  FillChoiceResult candidate = FillChoice::Run(*series_, s, request, &progress);
+  crossValidation_ = std::move(candidate);
+}
+
 // --- results ----------------------------------------------------------------------
 
 const SsaPipeline::Decomposition& SsaPipeline::decomposition() const {
@@ -764,6 +773,11 @@ const std::vector<std::optional<double>>& SsaPipeline::periods() const {
 const ForecastResult& SsaPipeline::forecast() const {
   if (!forecast_) throw ExceptionStepNotRun(kForecastStep);
   return *forecast_;
+}
+
+const FillChoiceResult& SsaPipeline::crossValidation() const {
+  if (!crossValidation_) throw ExceptionStepNotRun(kCrossValidationStep);
+  return *crossValidation_;
 }
 
 Deviations SsaPipeline::ComputeDeviations(const MaskedSeries& a, const MaskedSeries& b) {

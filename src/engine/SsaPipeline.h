@@ -38,6 +38,7 @@
 #include "engine/DecompositionPlan.h"
 #include "engine/EigenTypes.h"
 #include "engine/ForecastStep.h"
+#include "engine/FillChoice.h"
 #include "engine/GapFiller.h"
 #include "engine/HankelTrajectory.h"
 #include "engine/MaskedMatrix.h"
@@ -200,6 +201,16 @@ class SsaPipeline {
   // leaves the analysis as it was. Cost: a forecast, plus B analyses with an
   // interval.
   void Forecast(const AnalysisSettings& settings, ProgressSink& progress);
+  // The error of the filling on this series (FillChoice::Run): present values
+  // hidden in runs like its own gaps and filled, for the settings' fill over
+  // the grid of request.options, or for every candidate of the choice the
+  // request asks for, with the row chosen. Needs only the series
+  // (CheckPresentValues); the choice's settings are not applied here (the
+  // caller runs them: crossValidation().settings). progress and cancel as
+  // FillCrossValidation: WorkCancelled leaves the analysis as it was. Costs
+  // the fills of the table, each on every seed.
+  void CrossValidate(const AnalysisSettings& settings, const FillChoiceRequest& request,
+                     ProgressSink& progress);
 
   // --- rules, for callers that check before a step --------------------------------
   // N >= 3, else ExceptionSeriesTooShort.
@@ -266,6 +277,7 @@ class SsaPipeline {
   bool hasWCorrelations() const { return wcorrelations_.has_value(); }
   bool hasPeriods() const { return periods_.has_value(); }
   bool hasForecast() const { return forecast_.has_value(); }
+  bool hasCrossValidation() const { return crossValidation_.has_value(); }
   // The settings the current results were computed with: the fields of each
   // step are those of its last successful run; a step whose results are absent
   // has its fields at the defaults.
@@ -336,6 +348,8 @@ class SsaPipeline {
   // a trend-like one.
   const std::vector<std::optional<double>>& periods() const;
   const ForecastResult& forecast() const;
+  // The table of the last CrossValidate, its choice and the settings chosen.
+  const FillChoiceResult& crossValidation() const;
 
   // RMS of a - b over the positions where both are present, and over the
   // others; 0 for a class without positions. O(N).
@@ -403,6 +417,7 @@ class SsaPipeline {
   std::optional<Matrix> wcorrelations_;
   std::optional<std::vector<std::optional<double>>> periods_;
   std::optional<ForecastResult> forecast_;
+  std::optional<FillChoiceResult> crossValidation_;
 };
 
 }  // namespace vorel
