@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FillChoice.h"
 #include "engine/FiniteResults.h"
 #include "engine/ProgressSink.h"
 #include "python/Errors.h"
@@ -133,6 +134,11 @@ void Analysis::ComputeThresholdCurves(std::optional<int> window) {
 // --- the binding -------------------------------------------------------------------
 
 namespace {
+
+// The text "auto" given for a keyword that can be chosen by cross-validation.
+bool IsAuto(py::handle value) {
+  return py::isinstance<py::str>(value) && value.cast<std::string>() == "auto";
+}
 
 // The named tuples of the results, made once.
 py::handle deviationsType;
@@ -571,10 +577,36 @@ same seed gives the same table.)")
           throw py::value_error("cadzow_window needs cadzow (the number of iterations)");
         }
         MaskedSeries series = SeriesFromArray(x, "x");
-        Options options = MakeOptions(series.length(), window, threshold, covariance, computed,
-                                      eigentriples, method, valid, priority,
-                                      cadzow.is_none() ? py::int_(10) : cadzow, cadzowWindow);
+        // "auto" for the window, the eigentriples or the method: chosen by
+        // cross-validation on this series, as vorel-batch chooses them.
+        FillChoiceRequest request;
+        request.window = IsAuto(window);
+        request.eigentriples = IsAuto(eigentriples);
+        request.method = IsAuto(method);
+        const py::object none = py::none();
+        Options options = MakeOptions(
+            series.length(), request.window ? py::handle(none) : window, threshold, covariance, computed,
+            request.eigentriples ? py::object(py::int_(1)) : py::reinterpret_borrow<py::object>(eigentriples),
+            request.method ? py::object(py::str("iterative")) : py::reinterpret_borrow<py::object>(method),
+            valid, priority, cadzow.is_none() ? py::int_(10) : cadzow, cadzowWindow);
         ApplyFillKeywords(options.settings, centre, residual, tolerance, maxIterations, period);
+        if (request.AnyChoice()) {
+          request.residual = options.settings.residualFill;
+          if (!request.method) {
+            options.settings.eigentriples.clear();
+            for (const auto& [from, to] : options.eigentriples) {
+              options.settings.ChooseEigentriples(from, std::min(to, series.length()));
+            }
+          }
+          FillChoiceResult chosen;
+          {
+            py::gil_scoped_release release;
+            chosen = FillChoice::Run(series, options.settings, request);
+          }
+          const CrossValidationRow& row = chosen.table.rows[static_cast<size_t>(chosen.chosen)];
+          options.settings = chosen.settings;
+          if (row.rank > 0) options.eigentriples = {{1, row.rank}};
+        }
         Analysis a(std::move(series), std::move(options));
         a.Run();
         if (!cadzow.is_none()) RunCadzow(a, std::nullopt, std::nullopt, std::nullopt);
@@ -602,7 +634,10 @@ Gap filling: method "iterative" (decompose the completed series, rebuild it from
 eigentriples, replace the gaps, until they settle: `tolerance` relative to the range
 of the series, default 1e-6, at most `max_iterations` per eigentriple, default 100),
 "state-space" (a structural model; `period` its seasonal period, 0 none, default
-found), "linear"; `centre` "none" | "mean" | "line" (default none for "pc" and
+found), "linear"; "auto" for `method`, `window` or `eigentriples` chooses it by
+cross-validation on x (values hidden in runs like its own gaps; every kind of fill for
+the method, with the window and eigentriples of the iterative fill), as vorel-batch's
+`--method auto`, `--window auto`, `--eigentriples auto` do; `centre` "none" | "mean" | "line" (default none for "pc" and
 "projection", mean for the others); `residual` "none" | "linear" | "ar", the fill of
 the residual added at the gaps (default "ar" for "iterative", else "none").)");
 }

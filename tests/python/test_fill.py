@@ -4,6 +4,7 @@ import numpy as np
 import pytest
 
 import vorel
+from conftest import assert_same_bits, batch_json
 
 
 def two_sines(n=300, seed=1):
@@ -64,3 +65,20 @@ def test_bad_keywords_are_refused(kw, error):
     _, y = two_sines()
     with pytest.raises(error):
         vorel.fill(y, 48, "1-4", method="iterative", **kw)
+
+
+@pytest.mark.parametrize("window, eigentriples, method, args", [
+    (48, "auto", "iterative", ["--window", "48", "--eigentriples", "auto", "--method", "iterative"]),
+    ("auto", "auto", "iterative", ["--window", "auto", "--eigentriples", "auto",
+                                   "--method", "iterative"]),
+    (None, "1-4", "auto", ["--eigentriples", "1-4", "--method", "auto"]),
+])
+def test_automatic_choices_equal_the_batch_tool(tmp_path, window, eigentriples, method, args):
+    _, y = two_sines(n=160)
+    data = tmp_path / "y.txt"
+    data.write_text("y\n" + "\n".join("nan" if np.isnan(v) else repr(float(v)) for v in y) + "\n")
+    expected = batch_json(tmp_path, data, *args)
+    assert expected["chosen"]["label"]
+    filled = vorel.fill(y, window, eigentriples, method=method)
+    assert_same_bits(filled, expected["reconstructed"], "auto")
+    assert np.all(np.isfinite(filled))

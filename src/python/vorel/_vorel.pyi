@@ -1,7 +1,7 @@
 """Type stubs of vorel._vorel, the engine of Vorel for Python (re-exported by vorel)."""
 
 import os
-from typing import Any, Dict, Iterable, NamedTuple, Optional, Sequence, Union
+from typing import Any, Dict, Iterable, Literal, NamedTuple, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -77,7 +77,7 @@ class DataFileWarning(UserWarning): ...
 
 def fill(
     x: SeriesLike,
-    window: Optional[int],
+    window: Optional[Union[int, Literal["auto"]]],
     eigentriples: Eigentriples,
     *,
     threshold: int = 0,
