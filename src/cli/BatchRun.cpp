@@ -218,7 +218,7 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
   } else if (o.fill.windowAuto) {
     s.eigentriples = EigentripleFlags(o.eigentriples, N);
   }
-  fill.Choose(a.series(), o.fill, s, err);
+  fill.Choose(a, o.fill, s, err);
 
   // The covariance step, the choice of eigentriples and the reconstruction,
   // with the checks of their dialogs; the eigentriples asked for must exist at
@@ -238,7 +238,7 @@ int RunAnalysis(BatchOptions& o, std::ostream& out, std::ostream& err) {
                           " is outside 1.." + std::to_string(L) + " (the window length)");
   }
   a.ComputeThresholdCurves(L);
-  fill.CrossValidate(a.series(), o.fill, a.settings());
+  fill.CrossValidate(a, o.fill, a.settings());
   const SeriesApplicability applicability = a.applicability();
 
   // Comparison and Cadzow iterations.

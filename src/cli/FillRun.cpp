@@ -28,7 +28,7 @@ void FillRun::Configure(const FillOptions& o, AnalysisSettings& s) {
   if (o.period) s.stateSpacePeriod = *o.period;
 }
 
-void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisSettings& s,
+void FillRun::Choose(SsaPipeline& analysis, const FillOptions& o, AnalysisSettings& s,
                      std::ostream& err) {
   Configure(o, s);
   if (!o.methodAuto && !o.windowAuto && !o.eigentriplesAuto) return;
@@ -38,7 +38,9 @@ void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisS
   request.eigentriples = o.eigentriplesAuto;
   request.residual = o.residual;
   request.options = CvOptions(o);
-  const FillChoiceResult result = FillChoice::Run(series, s, request);
+  NullProgress quiet;
+  analysis.CrossValidate(s, request, quiet);
+  const FillChoiceResult& result = analysis.crossValidation();
   s = result.settings;
   const CrossValidationRow& best = result.table.rows[static_cast<size_t>(result.chosen)];
   chosen_ = Json::object();
@@ -58,11 +60,14 @@ void FillRun::Choose(const MaskedSeries& series, const FillOptions& o, AnalysisS
   chosen_["table"] = TableJson(result.table, result.options);
 }
 
-void FillRun::CrossValidate(const MaskedSeries& series, const FillOptions& o,
+void FillRun::CrossValidate(SsaPipeline& analysis, const FillOptions& o,
                             const AnalysisSettings& s) {
   if (!o.crossValidate) return;
-  const CrossValidationOptions cv = CvOptions(o);
-  crossValidation_ = TableJson(FillCrossValidation::Run(series, s, cv), cv);
+  FillChoiceRequest request;
+  request.options = CvOptions(o);
+  NullProgress quiet;
+  analysis.CrossValidate(s, request, quiet);
+  crossValidation_ = TableJson(analysis.crossValidation().table, request.options);
 }
 
 FillRun::Json FillRun::DetailsJson(const SsaPipeline& p) {

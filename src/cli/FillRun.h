@@ -24,10 +24,10 @@ class FillRun {
   // eigentriples, method and residual fill), saying on err which fill was
   // chosen and by how much; settings carry the centring, residual fill,
   // tolerance and period given. Costs the cross-validation's fills.
-  void Choose(const MaskedSeries& series, const FillOptions& options, AnalysisSettings& settings,
+  void Choose(SsaPipeline& analysis, const FillOptions& options, AnalysisSettings& settings,
               std::ostream& err);
   // The cross-validation of the settings' fill when options ask for it.
-  void CrossValidate(const MaskedSeries& series, const FillOptions& options,
+  void CrossValidate(SsaPipeline& analysis, const FillOptions& options,
                      const AnalysisSettings& settings);
 
   // The options that are not automatic, put into settings.

@@ -78,7 +78,8 @@ int FillChoice::Pick(const CrossValidationTable& table, const std::vector<char>&
 }
 
 FillChoiceResult FillChoice::Run(const MaskedSeries& series, const AnalysisSettings& settings,
-                                 const FillChoiceRequest& request, ProgressSink* progress) {
+                                 const FillChoiceRequest& request, ProgressSink* progress,
+                                 const TrajectoryFill& trajectoryFill) {
   if (series.CountValid() < 3) throw ExceptionNoConvenientWindowLength();
   FillChoiceResult out;
   out.settings = settings;
@@ -86,7 +87,7 @@ FillChoiceResult FillChoice::Run(const MaskedSeries& series, const AnalysisSetti
   CrossValidationOptions& cv = out.options;
   const bool gridOfOwnMethod = !request.method;
   if (request.method) {
-    out.table = FillCrossValidation::Auto(series, settings, cv, progress);
+    out.table = FillCrossValidation::Auto(series, settings, cv, progress, trajectoryFill);
     if (cv.windows.empty()) cv.windows = FillCrossValidation::WindowGrid(series);
   } else {
     if (request.window && cv.windows.empty()) cv.windows = FillCrossValidation::WindowGrid(series);
@@ -99,7 +100,7 @@ FillChoiceResult FillChoice::Run(const MaskedSeries& series, const AnalysisSetti
     }
     // A choice of the window alone keeps the settings' eigentriples.
     if (request.AnyChoice() && !request.eigentriples) cv.ranks.clear();
-    out.table = FillCrossValidation::Run(series, settings, cv, progress);
+    out.table = FillCrossValidation::Run(series, settings, cv, progress, trajectoryFill);
   }
   const CrossValidationTable& t = out.table;
   // The candidates: every row for a choice of the method (the iterative

@@ -65,8 +65,11 @@ class FillChoice {
   // and residual fill. ExceptionNoConvenientWindowLength for fewer than 3
   // present values. progress and cancel as FillCrossValidation. Costs the
   // cross-validation's fills (a few seconds at N = 3,000 for every kind).
+  // trajectoryFill: the principal components' and the projection's fills
+  // (FillCrossValidation::Run); SsaPipeline::CrossValidate gives it.
   static FillChoiceResult Run(const MaskedSeries& series, const AnalysisSettings& settings,
-                              const FillChoiceRequest& request, ProgressSink* progress = nullptr);
+                              const FillChoiceRequest& request, ProgressSink* progress = nullptr,
+                              const TrajectoryFill& trajectoryFill = {});
 
   // The choice rule over the rows marked eligible that were never refused:
   // the simplest row whose errors are not clearly above those of the row of

@@ -1,16 +1,20 @@
 #include "engine/FillCrossValidation.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <random>
 #include <set>
 
 #include "engine/AbstractException.h"
+#include "engine/Exceptions.h"
 #include "engine/GapFiller.h"
 #include "engine/IterativeFill.h"
 #include "engine/SeasonalPeriod.h"
-#include "engine/SsaPipeline.h"
 
 namespace vorel {
 
@@ -57,7 +61,7 @@ std::vector<int> ChosenOf(const AnalysisSettings& s) {
 // The signal (reconstruction at every point) of each rank of a family on the
 // series cv; ranks empty: the settings' choice, under key 0.
 std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& settings,
-                              const Family& f) {
+                              const Family& f, const TrajectoryFill& trajectoryFill) {
   std::map<int, Vector> out;
   AnalysisSettings s = settings;
   s.reconstructionMethod = f.method;
@@ -89,6 +93,7 @@ std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& se
     out[0] = GapFiller::Fill(cv, s, {}, nullptr).reconstructed;
     return out;
   }
+  if (!trajectoryFill) throw ExceptionStepNotRun("The reconstruction of the analysis");
   const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
   for (int r : ranks) {
     AnalysisSettings one = s;
@@ -96,16 +101,14 @@ std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& se
       one.eigentriples.clear();
       one.ChooseEigentriples(1, r);
     }
-    SsaPipeline p(cv);
-    p.Run(one);
-    out[r] = p.reconstructed().values();
+    out[r] = trajectoryFill(cv, one);
   }
   return out;
 }
 
 CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings& settings,
                               std::vector<Family> families, const CrossValidationOptions& options,
-                              ProgressSink* progress) {
+                              ProgressSink* progress, const TrajectoryFill& trajectoryFill) {
   CrossValidationTable table;
   for (Family& f : families) {
     const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
@@ -125,29 +128,96 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
   }
   std::vector<Sums> sums(table.rows.size());
   const int seeds = std::max(1, options.seeds);
-  const ProgressBracket bracket(progress, seeds * static_cast<int>(families.size()));
+  const int F = static_cast<int>(families.size());
+  const ProgressBracket bracket(progress, seeds * F);
   const int N = series.length();
+  std::vector<std::vector<unsigned char>> hidden(static_cast<size_t>(seeds));
+  std::vector<MaskedSeries> samples(static_cast<size_t>(seeds), series);
   for (int j = 0; j < seeds; ++j) {
-    const std::vector<unsigned char> hidden = FillCrossValidation::HiddenSample(
+    hidden[static_cast<size_t>(j)] = FillCrossValidation::HiddenSample(
         series, options.fraction, options.seed + static_cast<std::uint64_t>(j));
-    MaskedSeries cv = series;
     int count = 0;
     for (int t = 1; t <= N; ++t) {
-      if (hidden[static_cast<size_t>(t - 1)] != 0) {
-        cv.set(t, 0.0, false);
+      if (hidden[static_cast<size_t>(j)][static_cast<size_t>(t - 1)] != 0) {
+        samples[static_cast<size_t>(j)].set(t, 0.0, false);
         ++count;
       }
     }
     table.hidden.push_back(count);
-    for (const Family& f : families) {
-      if (progress != nullptr && progress->cancelled()) throw WorkCancelled();
-      std::map<int, Vector> signals;
-      bool refused = false;
+  }
+
+  // The fills of every family on every sample, on all cores, the costliest
+  // (largest window) first; each task's signals are kept apart and scored
+  // afterwards in a fixed order, so the table does not depend on the number
+  // of cores. The calling thread (the team's first) reports the progress and
+  // asks whether to stop.
+  struct Task {
+    int family = 0;
+    int seed = 0;
+    std::map<int, Vector> signals;
+    bool refused = false;
+  };
+  std::vector<int> order(static_cast<size_t>(F));
+  for (int f = 0; f < F; ++f) order[static_cast<size_t>(f)] = f;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return families[static_cast<size_t>(a)].window > families[static_cast<size_t>(b)].window;
+  });
+  std::vector<Task> tasks;
+  for (int f : order) {
+    for (int j = 0; j < seeds; ++j) tasks.push_back(Task{f, j, {}, false});
+  }
+  const int total = static_cast<int>(tasks.size());
+  std::atomic<int> done{0};
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
+  int stepsDone = 0;
+  auto fail = [&](std::exception_ptr e) {
+#pragma omp critical(vorel_cross_validation_failure)
+    if (!failure) failure = e;
+    stop = true;
+  };
+#pragma omp parallel for schedule(dynamic, 1) if (total > 1)
+  for (int i = 0; i < total; ++i) {
+    if (stop) continue;
+    Task& task = tasks[static_cast<size_t>(i)];
+    try {
+      task.signals = Signals(samples[static_cast<size_t>(task.seed)], settings,
+                             families[static_cast<size_t>(task.family)], trajectoryFill);
+    } catch (const AbstractException&) {
+      task.refused = true;
+    } catch (...) {
+      fail(std::current_exception());
+    }
+    ++done;
+    if (omp_get_thread_num() == 0 && progress != nullptr) {
       try {
-        signals = Signals(cv, settings, f);
-      } catch (const AbstractException&) {
-        refused = true;
+        for (; stepsDone < done; ++stepsDone) progress->step();
+        if (progress->cancelled()) stop = true;
+      } catch (...) {
+        fail(std::current_exception());
       }
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+  if (stop) throw WorkCancelled();
+  if (progress != nullptr) {
+    for (; stepsDone < total; ++stepsDone) progress->step();
+  }
+
+  // The scores, sample by sample and family by family.
+  std::vector<const Task*> byOrder(static_cast<size_t>(total));
+  for (const Task& task : tasks) {
+    byOrder[static_cast<size_t>(task.seed * F + task.family)] = &task;
+  }
+  for (int j = 0; j < seeds; ++j) {
+    const std::vector<unsigned char>& hide = hidden[static_cast<size_t>(j)];
+    const MaskedSeries& cv = samples[static_cast<size_t>(j)];
+    const int count = table.hidden[static_cast<size_t>(j)];
+    for (int fi = 0; fi < F; ++fi) {
+      const Family& f = families[static_cast<size_t>(fi)];
+      const Task& task = *byOrder[static_cast<size_t>(j * F + fi)];
+      const std::map<int, Vector>& signals = task.signals;
+      const bool refused = task.refused;
       size_t k = 0;
       const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
       for (int r : ranks) {
@@ -165,10 +235,10 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
           double ab = 0.0;
           std::vector<double> runs;
           for (int t = 1; t <= N; ++t) {
-            if (hidden[static_cast<size_t>(t - 1)] == 0) continue;
+            if (hide[static_cast<size_t>(t - 1)] == 0) continue;
             const double e = fill(t - 1) - series.value(t);
             // Hidden runs never touch: each has a present neighbour on either side.
-            if (t == 1 || hidden[static_cast<size_t>(t - 2)] == 0) runs.push_back(0.0);
+            if (t == 1 || hide[static_cast<size_t>(t - 2)] == 0) runs.push_back(0.0);
             runs.back() += e * e;
             sq += e * e;
             ab += std::abs(e);
@@ -182,7 +252,6 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
           s.mae.push_back(ab / count);
         }
       }
-      if (progress != nullptr) progress->step();
     }
   }
   double bestRmse = 0.0;
@@ -264,7 +333,8 @@ std::vector<unsigned char> FillCrossValidation::HiddenSample(const MaskedSeries&
 CrossValidationTable FillCrossValidation::Run(const MaskedSeries& series,
                                               const AnalysisSettings& settings,
                                               const CrossValidationOptions& options,
-                                              ProgressSink* progress) {
+                                              ProgressSink* progress,
+                                              const TrajectoryFill& trajectoryFill) {
   std::vector<Family> families;
   const ReconstructionMethod own = settings.reconstructionMethod;
   const std::vector<int> windows =
@@ -277,13 +347,14 @@ CrossValidationTable FillCrossValidation::Run(const MaskedSeries& series,
     }
   }
   AddReferences(families, own);
-  return Evaluate(series, settings, std::move(families), options, progress);
+  return Evaluate(series, settings, std::move(families), options, progress, trajectoryFill);
 }
 
 CrossValidationTable FillCrossValidation::Auto(const MaskedSeries& series,
                                                const AnalysisSettings& settings,
                                                const CrossValidationOptions& options,
-                                               ProgressSink* progress) {
+                                               ProgressSink* progress,
+                                               const TrajectoryFill& trajectoryFill) {
   std::vector<Family> families;
   const std::vector<int> windows = options.windows.empty() ? WindowGrid(series) : options.windows;
   AnalysisSettings s = settings;
@@ -300,7 +371,7 @@ CrossValidationTable FillCrossValidation::Auto(const MaskedSeries& series,
                               {}});
   }
   AddReferences(families, ReconstructionMethod::kIterative);
-  return Evaluate(series, s, std::move(families), options, progress);
+  return Evaluate(series, s, std::move(families), options, progress, trajectoryFill);
 }
 
 std::vector<int> FillCrossValidation::WindowGrid(const MaskedSeries& series) {

@@ -4,6 +4,7 @@
 // Also the choice of the best fill among candidates by that error.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct CrossValidationTable {
   int stateSpace = -1;
 };
 
+// The reconstruction (length N, every point) of a series with the settings'
+// principal components or projection, which the analysis computes
+// (SsaPipeline::CrossValidate gives it). Without it such fills are refused.
+using TrajectoryFill = std::function<Vector(const MaskedSeries&, const AnalysisSettings&)>;
+
 class FillCrossValidation {
  public:
   // Flags (1 = hide) of present values to hide: about fraction of them, in
@@ -79,14 +85,16 @@ class FillCrossValidation {
   // fill of one hidden sample; cancelled() stops with WorkCancelled.
   static CrossValidationTable Run(const MaskedSeries& series, const AnalysisSettings& settings,
                                   const CrossValidationOptions& options,
-                                  ProgressSink* progress = nullptr);
+                                  ProgressSink* progress = nullptr,
+                                  const TrajectoryFill& trajectoryFill = {});
   // The table of every candidate of the automatic choice: the iterative fill
   // over windows (options', or WindowGrid) x leading ranks (options', or
   // 1..min(12, L - 1)) with the residual fill none and AR, the state-space
   // fill and linear interpolation. A few seconds at N = 3,000.
   static CrossValidationTable Auto(const MaskedSeries& series, const AnalysisSettings& settings,
                                    const CrossValidationOptions& options,
-                                   ProgressSink* progress = nullptr);
+                                   ProgressSink* progress = nullptr,
+                                   const TrajectoryFill& trajectoryFill = {});
   // The window lengths of the automatic choice: N/2, N/3, N/4 (each at most
   // 500) and 2P for a seasonal period P (SeasonalPeriod::Detect), those
   // within 2..N/2.

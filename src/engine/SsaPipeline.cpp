@@ -677,7 +677,14 @@ void SsaPipeline::Forecast(const AnalysisSettings& s, ProgressSink& progress) {
 void SsaPipeline::CrossValidate(const AnalysisSettings& s, const FillChoiceRequest& request,
                                 ProgressSink& progress) {
   CheckPresentValues();
-  FillChoiceResult candidate = FillChoice::Run(*series_, s, request, &progress);
+  // The principal components' and the projection's fills are analyses of
+  // their own on each hidden sample.
+  const TrajectoryFill trajectoryFill = [](const MaskedSeries& x, const AnalysisSettings& one) {
+    SsaPipeline p(x);
+    p.Run(one);
+    return Vector(p.reconstructed().values());
+  };
+  FillChoiceResult candidate = FillChoice::Run(*series_, s, request, &progress, trajectoryFill);
   crossValidation_ = std::move(candidate);
 }
 

@@ -436,7 +436,12 @@ void BindAnalysis(py::module_& m) {
                   for (const auto& [from, to] : o.eigentriples) {
                     s.ChooseEigentriples(from, std::min(to, p.length()));
                   }
-                  return FillCrossValidation::Run(p.series(), s, cv);
+                  SsaPipeline work(p.series());
+                  FillChoiceRequest request;
+                  request.options = cv;
+                  NullProgress quiet;
+                  work.CrossValidate(s, request, quiet);
+                  return work.crossValidation().table;
                 });
             return TableDict(table);
           },
@@ -601,7 +606,10 @@ same seed gives the same table.)")
           FillChoiceResult chosen;
           {
             py::gil_scoped_release release;
-            chosen = FillChoice::Run(series, options.settings, request);
+            SsaPipeline work(series);
+            NullProgress quiet;
+            work.CrossValidate(options.settings, request, quiet);
+            chosen = work.crossValidation();
           }
           const CrossValidationRow& row = chosen.table.rows[static_cast<size_t>(chosen.chosen)];
           options.settings = chosen.settings;
