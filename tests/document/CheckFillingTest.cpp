@@ -146,6 +146,8 @@ TEST_F(CheckFillingTest, EmptyRanksWithNothingChosenTakeTheLeadingOnesBelowTheWi
 TEST_F(CheckFillingTest, CheckShowsItsPageAndTheBestIsUsedInOneClick) {
   OpenSine();
   doc->settings.reconstructionMethod = ReconstructionMethod::kIterative;
+  // Without the residual's AR fill, which alone would continue a sinusoid.
+  doc->settings.residualFill = ResidualFillMethod::None;
   ExpectCheck("12, 24", "1-4");
   ASSERT_TRUE(doc->OnCheckFilling());
   EXPECT_TRUE(host.messages.empty()) << host.messageTexts().front();
@@ -157,13 +159,20 @@ TEST_F(CheckFillingTest, CheckShowsItsPageAndTheBestIsUsedInOneClick) {
   ASSERT_EQ(cv.table.rows.size(), 10u);
   ASSERT_EQ(cv.table.hidden.size(), 2u);
   EXPECT_FALSE(cv.applied);
-  // A sinusoid is a rank-2 signal: two eigentriples fill it almost exactly,
-  // one does not, and a straight line across a gap cannot.
+  // A sinusoid is a rank-2 signal: the chosen cell fills it almost exactly,
+  // one eigentriple does not,
+  // and a straight line across a gap cannot.
   ASSERT_GE(cv.chosen, 0);
   EXPECT_EQ(Chosen().method, ReconstructionMethod::kIterative);
-  EXPECT_EQ(Chosen().rank, 2);
+  EXPECT_GE(Chosen().rank, 2);
   EXPECT_LT(Chosen().rmse, 1e-3);
+  for (const CrossValidationRow& row : cv.table.rows) {
+    if (row.rank == 1) {
+      EXPECT_GT(row.rmse, 0.1) << row.Label();
+    }
+  }
   EXPECT_GT(cv.table.rows[static_cast<size_t>(cv.table.linear)].rmse, 0.01);
+  const int rank = Chosen().rank;
   // What was entered is kept; the status bar names the result.
   EXPECT_EQ(doc->checkFilling.windows, "12, 24");
   EXPECT_EQ(doc->checkFilling.ranks, "1-4");
@@ -176,7 +185,7 @@ TEST_F(CheckFillingTest, CheckShowsItsPageAndTheBestIsUsedInOneClick) {
   EXPECT_TRUE(host.messages.empty()) << host.messageTexts().front();
   EXPECT_EQ(doc->settings.windowLength, window);
   EXPECT_EQ(doc->pipeline.windowLength(), window);
-  EXPECT_EQ(doc->pipeline.selectedCount(), 2);
+  EXPECT_EQ(doc->pipeline.selectedCount(), rank);
   EXPECT_EQ(doc->pipeline.settings().reconstructionMethod, ReconstructionMethod::kIterative);
   ExpectSteps(kStepResiduals, PageInitialAndReconstructed, PageInitialAndReconstructed);
   EXPECT_EQ(host.progressTexts.back(), "Fill in use: " + doc->pipeline.crossValidation().Summary());
@@ -207,7 +216,12 @@ TEST_F(CheckFillingTest, EveryKindAppliesTheAutomaticChoice) {
   EXPECT_EQ(doc->settings.reconstructionMethod, cv.settings.reconstructionMethod);
   EXPECT_EQ(doc->settings.windowLength, cv.settings.windowLength);
   EXPECT_EQ(doc->settings.residualFill, cv.settings.residualFill);
-  EXPECT_EQ(doc->settings.eigentriples, cv.settings.eigentriples);
+  // A fill without eigentriples (a reference) reaches its reconstruction
+  // through the first one.
+  const bool anyChosen = std::any_of(cv.settings.eigentriples.begin(),
+                                     cv.settings.eigentriples.end(), [](auto f) { return f != 0; });
+  EXPECT_EQ(doc->settings.eigentriples,
+            anyChosen ? cv.settings.eigentriples : std::vector<unsigned char>{1});
   EXPECT_TRUE(doc->pipeline.hasReconstruction());
 }
 

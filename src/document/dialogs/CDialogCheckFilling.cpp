@@ -42,9 +42,10 @@ std::optional<std::vector<int>> CDialogCheckFilling::ParseGrid(const std::string
     const std::optional<int> first = ReadNumber(text, pos);
     if (!first) return std::nullopt;
     int last = *first;
-    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-    if (pos < text.size() && text[pos] == '-') {
-      ++pos;
+    size_t dash = pos;
+    while (dash < text.size() && std::isspace(static_cast<unsigned char>(text[dash]))) ++dash;
+    if (dash < text.size() && text[dash] == '-') {
+      pos = dash + 1;
       while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
       const std::optional<int> to = ReadNumber(text, pos);
       if (!to || *to < *first) return std::nullopt;
