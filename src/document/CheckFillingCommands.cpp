@@ -58,10 +58,9 @@ bool CVorelDoc::OnCheckFilling() {
 
 AnalysisSettings CVorelDoc::BestFillSettings() const {
   const FillChoiceResult& cv = pipeline.crossValidation();
-  AnalysisSettings s =
-      cv.applied ? cv.settings
-                 : FillCrossValidation::Apply(cv.table.rows[static_cast<size_t>(cv.chosen)],
-                                              settings);
+  AnalysisSettings s = cv.applied ? cv.settings
+                                  : FillCrossValidation::Apply(
+                                        cv.table.rows[static_cast<size_t>(cv.chosen)], settings);
   // A reference fill (linear, state-space) takes no eigentriples, but the
   // analysis reaches its reconstruction through a choice: the first.
   if (std::none_of(s.eigentriples.begin(), s.eigentriples.end(),

@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr std::array<const char*, kGraphCount> kSectionNames{
     "ADD_INFO",  "SERIES",     "EIGENVALUES",  "EIGENVECTORS", "REC_SERIES", "I_R_SERIES",
-    "RESIDUALS", "DEVIATIONS", "WCORRELATION", "PAIRS",        "FORECAST",
-    "CHECK_FILLING_PAGE"};
+    "RESIDUALS", "DEVIATIONS", "WCORRELATION", "PAIRS",        "FORECAST",   "CHECK_FILLING_PAGE"};
 // The sections of the default file: those of the analysis' eight pages. The
 // later ones (and the key of the logarithmic scale) are written by "Save all
 // settings"; a file without them leaves their options at the defaults.

@@ -41,9 +41,8 @@ double NiceStep(double span, int count) {
 // Colours of the curves (the palette of the other pages' curves and more);
 // in monochrome every curve is black and told apart by its dashes.
 QColor CurveColour(size_t i, bool monochrome) {
-  static const QColor kColours[] = {QColor(0, 90, 200),   QColor(0, 150, 60),
-                                    QColor(200, 120, 0),  QColor(140, 40, 170),
-                                    QColor(0, 160, 170),  QColor(120, 90, 40),
+  static const QColor kColours[] = {QColor(0, 90, 200),   QColor(0, 150, 60),  QColor(200, 120, 0),
+                                    QColor(140, 40, 170), QColor(0, 160, 170), QColor(120, 90, 40),
                                     QColor(220, 60, 140), QColor(90, 90, 90)};
   if (monochrome) return Qt::black;
   return kColours[i % (sizeof kColours / sizeof kColours[0])];
@@ -51,8 +50,8 @@ QColor CurveColour(size_t i, bool monochrome) {
 
 Qt::PenStyle CurveStyle(size_t i, bool monochrome) {
   if (!monochrome) return Qt::SolidLine;
-  static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                         Qt::DashDotLine, Qt::DashDotDotLine};
+  static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                         Qt::DashDotDotLine};
   return kStyles[i % 5];
 }
 
@@ -68,9 +67,9 @@ CrossValidationPlot CrossValidationPlot::Of(const FillChoiceResult& result) {
   const CrossValidationTable& table = result.table;
   plot.title = "Check of the filling: RMSE of the hidden values";
   plot.summary = result.Summary();
-  int chosenCount = static_cast<int>(std::count_if(
-      result.settings.eigentriples.begin(), result.settings.eigentriples.end(),
-      [](unsigned char f) { return f != 0; }));
+  int chosenCount = static_cast<int>(std::count_if(result.settings.eigentriples.begin(),
+                                                   result.settings.eigentriples.end(),
+                                                   [](unsigned char f) { return f != 0; }));
   chosenCount = std::max(1, chosenCount);
 
   // The rows with a window make the curves, keyed by method, window and
@@ -108,8 +107,8 @@ CrossValidationPlot CrossValidationPlot::Of(const FillChoiceResult& result) {
       plot.references.push_back(ref);
       continue;
     }
-    const auto key = std::make_tuple(static_cast<int>(row.method), row.window,
-                                     static_cast<int>(row.residual));
+    const auto key =
+        std::make_tuple(static_cast<int>(row.method), row.window, static_cast<int>(row.residual));
     auto found = curveOf.find(key);
     if (found == curveOf.end()) {
       CrossValidationCurve curve;
@@ -127,12 +126,13 @@ CrossValidationPlot CrossValidationPlot::Of(const FillChoiceResult& result) {
       ++curve.refused;
       continue;
     }
-    curve.points.push_back({row.rank > 0 ? row.rank : chosenCount, row.rmse, row.rmseSpread,
-                            static_cast<int>(i)});
+    curve.points.push_back(
+        {row.rank > 0 ? row.rank : chosenCount, row.rmse, row.rmseSpread, static_cast<int>(i)});
   }
   for (size_t c = 0; c < plot.curves.size(); ++c) {
     std::vector<CrossValidationPoint>& p = plot.curves[c].points;
-    std::stable_sort(p.begin(), p.end(), [](const auto& a, const auto& b) { return a.rank < b.rank; });
+    std::stable_sort(p.begin(), p.end(),
+                     [](const auto& a, const auto& b) { return a.rank < b.rank; });
     for (size_t k = 0; k < p.size(); ++k) {
       if (p[k].row == result.chosen && result.chosen >= 0) {
         plot.chosenCurve = static_cast<int>(c);
@@ -220,8 +220,8 @@ QImage RenderCrossValidationPage(const CrossValidationPlot& plot, const GraphOpt
   const int titleHeight = QFontMetrics(large).height();
   const int top = 6 + titleHeight + 2 * fm.height() + h;
   const QString yLabelSample = QString::number(plot.high, 'g', 4);
-  const int left = std::max(fm.horizontalAdvance(yLabelSample), fm.horizontalAdvance("0.0000")) +
-                   2 * h;
+  const int left =
+      std::max(fm.horizontalAdvance(yLabelSample), fm.horizontalAdvance("0.0000")) + 2 * h;
   const int right = legendWidth + 2 * h;
   const int bottom = 3 * fm.height() + 6;
   const int plotWidth = width - left - right;
@@ -238,10 +238,9 @@ QImage RenderCrossValidationPage(const CrossValidationPlot& plot, const GraphOpt
   painter.drawText(QRect(0, 4, width, titleHeight), Qt::AlignHCenter | Qt::AlignTop,
                    QString::fromStdString(plot.title));
   painter.setFont(normal);
-  painter.drawText(QRect(h, 4 + titleHeight, width - 2 * h, fm.height()),
-                   Qt::AlignHCenter | Qt::AlignTop,
-                   fm.elidedText(QString::fromStdString(plot.summary), Qt::ElideRight,
-                                 width - 2 * h));
+  painter.drawText(
+      QRect(h, 4 + titleHeight, width - 2 * h, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
+      fm.elidedText(QString::fromStdString(plot.summary), Qt::ElideRight, width - 2 * h));
   painter.drawText(QRect(h, 4 + titleHeight + fm.height(), width - 2 * h, fm.height()),
                    Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(plot.hidden));
 
@@ -335,16 +334,15 @@ QImage RenderCrossValidationPage(const CrossValidationPlot& plot, const GraphOpt
   }
   // The chosen cell: a ring and its label.
   if (plot.chosenCurve >= 0) {
-    const CrossValidationPoint& p =
-        plot.curves[static_cast<size_t>(plot.chosenCurve)].points[static_cast<size_t>(
-            plot.chosenPoint)];
+    const CrossValidationPoint& p = plot.curves[static_cast<size_t>(plot.chosenCurve)]
+                                        .points[static_cast<size_t>(plot.chosenPoint)];
     const QPointF at(X(p.rank), Y(p.rmse));
     painter.setPen(QPen(mono ? QColor(Qt::black) : QColor(220, 0, 0), 2.5));
     painter.drawEllipse(at, radius * 3, radius * 3);
     painter.setClipping(false);
     const QString label = QStringLiteral("chosen");
-    const double lx = std::min(at.x() + radius * 3 + 3,
-                               left + plotWidth - fm.horizontalAdvance(label) - 2.0);
+    const double lx =
+        std::min(at.x() + radius * 3 + 3, left + plotWidth - fm.horizontalAdvance(label) - 2.0);
     const double ly = std::max(at.y() - radius * 3 - fm.height(), static_cast<double>(top));
     painter.drawText(QRectF(lx, ly, fm.horizontalAdvance(label) + 2, fm.height()), label);
   }

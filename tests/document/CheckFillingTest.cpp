@@ -36,8 +36,8 @@ TEST(CheckFillingGrid, ListsAndRangesParseToSortedDistinctValues) {
     EXPECT_EQ(*grid, c.values) << c.text;
   }
   // Anything else is refused, and so is a grid of more than 50 values.
-  for (const char* bad : {"a", "1-", "5-2", "0", "1.5", "-3", "12x", "1-51", "1-30, 41-61",
-                          "99999999999", "2--4"}) {
+  for (const char* bad :
+       {"a", "1-", "5-2", "0", "1.5", "-3", "12x", "1-51", "1-30, 41-61", "99999999999", "2--4"}) {
     EXPECT_FALSE(D::ParseGrid(bad).has_value()) << bad;
   }
   EXPECT_TRUE(D::ParseGrid("1-50").has_value());
@@ -78,9 +78,13 @@ TEST_F(CheckFillingTest, DefaultsAndRefusalsKeepTheDialogOpenAndChangeNothing) {
   std::vector<std::string> start;
   host.Expect("CDialogCheckFilling")
       .Do([&](Dialog&, DialogControls& c) {
-        start = {c.Text(D::kIdPercent), c.Text(D::kIdSeeds), c.Text(D::kIdWindows),
-                 c.Text(D::kIdRanks), std::to_string(c.State(D::kIdEveryKind)),
-                 c.Text(D::kIdWindowsHint), c.Text(D::kIdRanksHint)};
+        start = {c.Text(D::kIdPercent),
+                 c.Text(D::kIdSeeds),
+                 c.Text(D::kIdWindows),
+                 c.Text(D::kIdRanks),
+                 std::to_string(c.State(D::kIdEveryKind)),
+                 c.Text(D::kIdWindowsHint),
+                 c.Text(D::kIdRanksHint)};
       })
       .Type(D::kIdPercent, "0")
       .Ok()

@@ -145,8 +145,8 @@ void CheckFillingWindowTest::cancelLeavesTheAnalysisAsItWas() {
   p.OpenCo2();
   const int page = p.document->currentPage;
   // The user stops the check as soon as its first fill has gone through.
-  QMetaObject::Connection stop = QObject::connect(
-      p.window->progressBar(), &QProgressBar::valueChanged, [&p](int value) {
+  QMetaObject::Connection stop =
+      QObject::connect(p.window->progressBar(), &QProgressBar::valueChanged, [&p](int value) {
         if (value < 1) return;
         if (p.window->cancelButton()->isVisible()) {
           QTest::mouseClick(p.window->cancelButton(), Qt::LeftButton);

@@ -34,10 +34,10 @@ CrossValidationRow Row(ReconstructionMethod method, int window, int rank, double
 FillChoiceResult Grid() {
   using M = ReconstructionMethod;
   FillChoiceResult r;
-  r.table.rows = {Row(M::kIterative, 12, 1, 0.9), Row(M::kIterative, 12, 2, 0.5),
+  r.table.rows = {Row(M::kIterative, 12, 1, 0.9),  Row(M::kIterative, 12, 2, 0.5),
                   Row(M::kIterative, 12, 3, 0.45), Row(M::kIterative, 24, 3, 0.3),
-                  Row(M::kIterative, 24, 1, 0.8), Row(M::kIterative, 24, 2, 0.2),
-                  Row(M::kLinear, 0, 0, 0.7), Row(M::kStateSpace, 0, 0, 0.6)};
+                  Row(M::kIterative, 24, 1, 0.8),  Row(M::kIterative, 24, 2, 0.2),
+                  Row(M::kLinear, 0, 0, 0.7),      Row(M::kStateSpace, 0, 0, 0.6)};
   r.table.rows[3].refused = 1;
   r.table.linear = 6;
   r.table.stateSpace = 7;
@@ -152,10 +152,10 @@ TEST(CrossValidationPage, DrawnThroughThePageDescription) {
   // Without a chosen cell there is no ring; too small a view says so.
   FillChoiceResult none = Grid();
   none.chosen = -1;
-  EXPECT_FALSE(HasRing(RenderCrossValidationPage(CrossValidationPlot::Of(none),
-                                                 doc.graphOptions[0], 800, 600)));
-  const QImage tiny = RenderCrossValidationPage(CrossValidationPlot::Of(result),
-                                                doc.graphOptions[0], 120, 90);
+  EXPECT_FALSE(HasRing(
+      RenderCrossValidationPage(CrossValidationPlot::Of(none), doc.graphOptions[0], 800, 600)));
+  const QImage tiny =
+      RenderCrossValidationPage(CrossValidationPlot::Of(result), doc.graphOptions[0], 120, 90);
   EXPECT_FALSE(HasRing(tiny));
 }
 

@@ -12,7 +12,9 @@ namespace vorel {
 
 namespace {
 
-bool IsSeparator(char c) { return c == ',' || c == ';' || std::isspace(static_cast<unsigned char>(c)); }
+bool IsSeparator(char c) {
+  return c == ',' || c == ';' || std::isspace(static_cast<unsigned char>(c));
+}
 
 // The whole number at text[pos..] (digits only), advancing pos; nullopt when
 // there is none or it is beyond int.
@@ -27,8 +29,7 @@ std::optional<int> ReadNumber(const std::string& text, size_t& pos) {
 }
 
 std::string RangeText(int first, int last) {
-  return first == last ? std::to_string(first)
-                       : std::to_string(first) + "-" + std::to_string(last);
+  return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
 }
 
 }  // namespace
