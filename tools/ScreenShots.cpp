@@ -30,9 +30,11 @@
 #include "app/WindowCommands.h"
 #include "app/dialogs/DialogFace.h"
 #include "document/CVorelDoc.h"
+#include "document/CheckFillingCommandIds.h"
 #include "document/CommandIds.h"
 #include "document/SignalCommandIds.h"
 #include "document/dialogs/CDialogCadzow.h"
+#include "document/dialogs/CDialogCheckFilling.h"
 #include "document/dialogs/CDialogComparison.h"
 #include "document/dialogs/CDialogCovarianceMatrix.h"
 #include "document/dialogs/CDialogEVGrouping.h"
@@ -213,6 +215,16 @@ void Run(const QString& examples, const QString& output) {
   });
   run(kCmdForecast, "forecast");
   shots.Window(window, QStringLiteral("window-forecast"));
+  // The check of the filling: every kind of fill at L = 24 and 36, r = 1..10.
+  driver.Expect(QStringLiteral("CDialogCheckFilling"), [&](DialogFace& f) {
+    DialogDriver::Type(f, CDialogCheckFilling::kIdWindows, QStringLiteral("24, 36"));
+    DialogDriver::Type(f, CDialogCheckFilling::kIdRanks, QStringLiteral("1-10"));
+    DialogDriver::Click(f, CDialogCheckFilling::kIdEveryKind);
+    shots.Dialog(f, QStringLiteral("check-filling"));
+    DialogDriver::Click(f, kIdOk);
+  });
+  run(kCmdCheckFilling, "check of the filling");
+  shots.Window(window, QStringLiteral("window-check-filling"));
   run(kCmdPageInitialAndReconstructed, "back to the reconstruction");
 
   driver.Expect(QStringLiteral("CDialogGraphOption"), [&](DialogFace& f) {

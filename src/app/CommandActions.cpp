@@ -5,6 +5,7 @@
 
 #include "app/Icons.h"
 #include "app/WindowCommands.h"
+#include "document/CheckFillingCommandIds.h"
 #include "document/CommandIds.h"
 #include "document/SignalCommandIds.h"
 
@@ -59,6 +60,12 @@ constexpr WindowStrings kStrings[] = {
     {kCmdPageWCorrelation, "Show the w-correlation matrix", "W-correlation matrix"},
     {kCmdPagePairs, "Show the eigenvectors in pairs", "Eigenvector pairs"},
     {kCmdPageForecast, "Show the forecast", "Forecast"},
+    {kCmdCheckFilling,
+     "Hide some present values, fill them and measure the error of the fill on this series",
+     "Check the filling"},
+    {kCmdUseBestFill, "Analyse the series with the fill the check of the filling chose",
+     "Use the best fill"},
+    {kCmdPageCheckFilling, "Show the error of each fill on this series", "Check of the filling"},
 };
 
 }  // namespace
@@ -72,6 +79,9 @@ const std::vector<CommandTexts>& CommandActions::Texts() {
         if (c.id == s.id) menu = QString::fromUtf8(c.menuText);
       }
       for (const CommandInfo& c : kSignalCommands) {
+        if (c.id == s.id) menu = QString::fromUtf8(c.menuText);
+      }
+      for (const CommandInfo& c : kCheckFillingCommands) {
         if (c.id == s.id) menu = QString::fromUtf8(c.menuText);
       }
       if (menu.isEmpty()) menu = QString::fromUtf8(WindowMenuText(s.id));

@@ -31,6 +31,7 @@
 #include "document/CVorelDoc.h"
 #include "document/CommandIds.h"
 #include "document/InstallLayout.h"
+#include "document/CheckFillingCommandIds.h"
 #include "document/SignalCommandIds.h"
 #include "engine/AbstractException.h"
 
@@ -65,11 +66,11 @@ const std::vector<MainWindow::MenuLayout>& MainWindow::MenusLayout() {
       {"&Algorithm",
        {kCmdNextStep, kCmdPreviousStep, 0, kCmdCovarianceMatrix, kCmdChoiceOfEigenvectors,
         kCmdReconstruction, 0, kCmdCompare, kCmdCadzow, 0, kCmdWCorrelations,
-        kCmdUseAsChosenEigentriples, kCmdForecast}},
+        kCmdUseAsChosenEigentriples, kCmdForecast, 0, kCmdCheckFilling, kCmdUseBestFill}},
       {"&View",
        {kCmdPageInitialSeries, kCmdPageSingularValues, kCmdPageEigenvectors, kCmdPageReconstructed,
         kCmdPageInitialAndReconstructed, kCmdPageResiduals, kCmdPageDeviations, 0,
-        kCmdPageWCorrelation, kCmdPagePairs, kCmdPageForecast}},
+        kCmdPageWCorrelation, kCmdPagePairs, kCmdPageForecast, kCmdPageCheckFilling}},
       {"&Graphics", {kCmdGraphSettings, kCmdApplyGraphSettings, 0, kCmdSaveImageBmp}},
       {"&Help", {kCmdHelpContents, 0, kCmdAbout}},
   };

@@ -24,6 +24,7 @@
 
 #include "document/ApplyGraphOptions.h"
 #include "document/CVorelDoc.h"
+#include "document/CheckFillingCommandIds.h"
 #include "document/CommandIds.h"
 #include "document/ViewPage.h"
 #include "document/dialogs/CDialogGraphOption.h"
@@ -398,6 +399,17 @@ QMenu* VorelView::MakeContextMenu() {
       emit documentChanged();
     }
   });
+  if (document_.currentPage == PageCheckFilling) {
+    // The fill the check chose, in one click.
+    menu->addSeparator();
+    QAction* best = menu->addAction(QStringLiteral("Use the best fill"), this, [this] {
+      document_.ExecuteCommand(kCmdUseBestFill);
+      update();
+      emit documentChanged();
+    });
+    best->setObjectName(QStringLiteral("useBestFill"));
+    best->setEnabled(document_.IsCommandEnabled(kCmdUseBestFill));
+  }
   if (offersLogScale_) {
     // The structure of a spectrum hides on a linear axis.
     QAction* log = menu->addAction(QStringLiteral("Log scale"));

@@ -86,12 +86,13 @@ void CVorelDoc::LoadInputSettings() {
   FileOptions options = fileOptions();
   SettingsFile(settingsPath_).LoadInputSettings(options);
   setFileOptions(options);
+  SettingsFile(settingsPath_).LoadCheckFilling(checkFilling);
 }
 
 void CVorelDoc::LoadGraphSettings() { SettingsFile(settingsPath_).LoadGraphSettings(graphOptions); }
 
 void CVorelDoc::SaveAllSettings() {
-  SettingsFile(settingsPath_).SaveAllSettings(fileOptions(), graphOptions);
+  SettingsFile(settingsPath_).SaveAllSettings(fileOptions(), graphOptions, checkFilling);
 }
 
 // --- enabling -----------------------------------------------------------------
@@ -162,6 +163,9 @@ const DocumentCommand* CVorelDoc::FindCommand(int id) {
     if (c.id == id) return &c;
   }
   for (const DocumentCommand& c : SignalCommands()) {
+    if (c.id == id) return &c;
+  }
+  for (const DocumentCommand& c : CheckFillingCommands()) {
     if (c.id == id) return &c;
   }
   return nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CheckFillingOptions.h"
 #include "document/CommandIds.h"
 #include "document/FileOptions.h"
 #include "document/GraphOptions.h"
@@ -118,6 +119,8 @@ class CVorelDoc {
     int threshold = 0;
   };
   std::optional<CovarianceEntries> typedCovarianceEntries;
+  // What "Check the filling..." was last given (kept in the settings file).
+  CheckFillingOptions checkFilling;
 
   // The reading options of data files as one record, and back.
   InputFormat inputFormat() const;
@@ -142,6 +145,8 @@ class CVorelDoc {
   // The commands of the signal's tools (SignalCommandIds.h), in menu order;
   // FindCommand, ExecuteCommand and IsCommandEnabled read them too.
   static std::span<const DocumentCommand> SignalCommands();
+  // The commands of the check of the filling (CheckFillingCommandIds.h).
+  static std::span<const DocumentCommand> CheckFillingCommands();
   // Runs the command with this identifier if the document handles it and it
   // is enabled; false otherwise (the view's commands included).
   bool ExecuteCommand(int id);
@@ -190,6 +195,23 @@ class CVorelDoc {
   bool ComputeWCorrelations();
   // Whether a group dragged on the w-correlation page lies within its matrix.
   bool HasGroup() const;
+
+  // --- the check of the filling (document/CheckFillingCommands.cpp) --------------------
+  // "Check the filling...": asks the share hidden, the seeds and the grids,
+  // cross-validates the fill as cancellable long work and shows its page;
+  // false when refused (the message shown) or cancelled, the analysis as it was.
+  bool OnCheckFilling();
+  // "Use the best fill": the settings of the fill the check chose
+  // (BestFillSettings) become the analysis' through the covariance step, the
+  // choice and the reconstruction, committed together; the page of the
+  // initial and reconstructed series shows the new fill and the status bar
+  // names it. False when refused or cancelled (nothing changed).
+  bool OnUseBestFill();
+  // The settings of the chosen row: those of the automatic choice, or the
+  // document's settings with the row's method, window, eigentriples and
+  // residual fill; the first eigentriple chosen when none is. Needs a check
+  // with a chosen row.
+  AnalysisSettings BestFillSettings() const;
 
   // --- settings file ------------------------------------------------------------
   const std::string& settingsPath() const { return settingsPath_; }

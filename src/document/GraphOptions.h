@@ -57,8 +57,9 @@ struct GraphOptions {
 
 // The pages that have a graph of their own, in the order of the settings file's
 // sections: page code 21 + index (the eight of the analysis, then those of the
-// w-correlations, the eigenvector pairs and the forecast).
-inline constexpr int kGraphCount = 11;
+// w-correlations, the eigenvector pairs and the forecast, and that of the check
+// of the filling).
+inline constexpr int kGraphCount = 12;
 using GraphOptionsSet = std::array<GraphOptions, kGraphCount>;
 
 }  // namespace vorel

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/SafeFileWriter.h"
+#include "document/dialogs/CDialogCheckFilling.h"
 
 namespace vorel {
 namespace {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr std::array<const char*, kGraphCount> kSectionNames{
     "ADD_INFO",  "SERIES",     "EIGENVALUES",  "EIGENVECTORS", "REC_SERIES", "I_R_SERIES",
-    "RESIDUALS", "DEVIATIONS", "WCORRELATION", "PAIRS",        "FORECAST"};
+    "RESIDUALS", "DEVIATIONS", "WCORRELATION", "PAIRS",        "FORECAST",   "CHECK_FILLING_PAGE"};
 // The sections of the default file: those of the analysis' eight pages. The
 // later ones (and the key of the logarithmic scale) are written by "Save all
 // settings"; a file without them leaves their options at the defaults.
@@ -231,7 +232,45 @@ std::string SettingsFile::DefaultContent() {
   return s;
 }
 
-std::string SettingsFile::Content(const FileOptions& doc, const GraphOptionsSet& graphs) {
+// A grid as one word: its text without blanks ("24,36,48").
+static std::string GridWord(const std::string& text) {
+  std::string word;
+  for (char c : text) {
+    if (!IsBlank(c)) word += c;
+  }
+  return word;
+}
+
+void SettingsFile::LoadCheckFilling(CheckFillingOptions& check) const {
+  bool ok = false;
+  const std::vector<std::string> lines = ReadLines(path_, ok);
+  if (!ok) return;
+  bool inSection = false;
+  for (const std::string& line : lines) {
+    const auto [key, value] = FirstTwoWords(line);
+    if (!key.empty() && key.back() != ':') {
+      inSection = key == "CHECK_FILLING";
+      continue;
+    }
+    if (!inSection) continue;
+    if (key == "HiddenPercent:") {
+      const double p = LeadingReal(value);
+      if (p > 0.0 && p <= CDialogCheckFilling::kMaxPercent) check.hiddenPercent = p;
+    } else if (key == "Seeds:") {
+      const int n = LeadingInteger(value);
+      if (n >= 1 && n <= CDialogCheckFilling::kMaxSeeds) check.seeds = n;
+    } else if (key == "GridWindows:" || key == "GridEigentriples:") {
+      if (CDialogCheckFilling::ParseGrid(value)) {
+        (key == "GridWindows:" ? check.windows : check.ranks) = value;
+      }
+    } else if (key == "EveryKind:") {
+      check.everyKind = value == "Y";
+    }
+  }
+}
+
+std::string SettingsFile::Content(const FileOptions& doc, const GraphOptionsSet& graphs,
+                                  const CheckFillingOptions& check) {
   std::string s = "DATA_OPEN\n";
   s += std::string("Input_DecSeparator: ") +
        (doc.input.decimal == kDecimalPoint ? "POINT" : "COMMA") + "\n";
@@ -263,13 +302,20 @@ std::string SettingsFile::Content(const FileOptions& doc, const GraphOptionsSet&
     s += "Precision: " + std::to_string(g.Precision) + "\n";
     if (i == kLogScaleSection) s += std::string("LogScale: ") + YN(g.LogScale) + "\n";
   }
+  s += "CHECK_FILLING\n";
+  s += "HiddenPercent: " + FormatReal(check.hiddenPercent) + "\n";
+  s += "Seeds: " + std::to_string(check.seeds) + "\n";
+  s += "GridWindows: " + GridWord(check.windows) + "\n";
+  s += "GridEigentriples: " + GridWord(check.ranks) + "\n";
+  s += std::string("EveryKind: ") + YN(check.everyKind) + "\n";
   return s;
 }
 
 void SettingsFile::WriteDefaultSettings() const { WriteSilently(path_, DefaultContent()); }
 
-void SettingsFile::SaveAllSettings(const FileOptions& doc, const GraphOptionsSet& graphs) const {
-  WriteSilently(path_, Content(doc, graphs));
+void SettingsFile::SaveAllSettings(const FileOptions& doc, const GraphOptionsSet& graphs,
+                                   const CheckFillingOptions& check) const {
+  WriteSilently(path_, Content(doc, graphs, check));
 }
 
 }  // namespace vorel

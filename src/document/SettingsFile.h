@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "document/CheckFillingOptions.h"
 #include "document/FileOptions.h"
 #include "document/GraphOptions.h"
 
@@ -38,11 +39,17 @@ class SettingsFile {
   void WriteDefaultSettings() const;
   // Rewrites the whole file from the file options and the graphs. Silent on
   // failure; a failed write leaves the former file as it was.
-  void SaveAllSettings(const FileOptions& options, const GraphOptionsSet& graphs) const;
+  void SaveAllSettings(const FileOptions& options, const GraphOptionsSet& graphs,
+                       const CheckFillingOptions& check = {}) const;
+  // Reads the last entries of "Check the filling..." (section CHECK_FILLING);
+  // a key that is absent or whose value is refused by the dialog's checks
+  // keeps its value.
+  void LoadCheckFilling(CheckFillingOptions& check) const;
 
   // The texts written by WriteDefaultSettings and SaveAllSettings.
   static std::string DefaultContent();
-  static std::string Content(const FileOptions& options, const GraphOptionsSet& graphs);
+  static std::string Content(const FileOptions& options, const GraphOptionsSet& graphs,
+                             const CheckFillingOptions& check = {});
 
  private:
   std::string path_;

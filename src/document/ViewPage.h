@@ -20,10 +20,12 @@ enum ViewPage : int {
   PageWCorrelation = 29,
   PagePairs = 30,
   PageForecast = 31,
+  // The check of the filling: the cross-validated error of each fill.
+  PageCheckFilling = 32,
 };
 
 // The last page code.
-inline constexpr int kLastPage = PageForecast;
+inline constexpr int kLastPage = PageCheckFilling;
 
 inline constexpr int GraphIndexOfPage(int page) { return page - PageAdditionalInfo; }
 

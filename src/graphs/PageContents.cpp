@@ -208,6 +208,7 @@ PageResults PageResults::Of(const CVorelDoc& d) {
   }
   if (p.hasWCorrelations()) r.wcorrelations = &p.wcorrelations();
   if (p.hasPeriods()) r.periods = &p.periods();
+  if (p.hasCrossValidation()) r.crossValidation = &p.crossValidation();
   if (p.hasForecast()) {
     r.forecast = &p.forecast();
     r.forecastMethod = committed.forecastMethod;
@@ -373,6 +374,12 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
     }
     case PageForecast:
       MakeForecastContents(d, a, c);
+      break;
+    case PageCheckFilling:
+      c.ownRenderer = true;
+      layout(1, 1);
+      t.titles = {"Check of the filling"};
+      if (a.crossValidation != nullptr) t.subtitles = {a.crossValidation->Summary()};
       break;
     default:
       break;

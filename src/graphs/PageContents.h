@@ -6,6 +6,7 @@
 
 #include "document/GraphOptions.h"
 #include "engine/AnalysisSettings.h"
+#include "engine/FillChoice.h"
 #include "engine/ForecastStep.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
@@ -46,6 +47,8 @@ struct PageResults {
   ForecastMethod forecastMethod = ForecastMethod::kRecurrent;
   double forecastLevel = 0.95;
   int forecastReplicates = 0;
+  // The last check of the filling (its table, choice and summary).
+  const FillChoiceResult* crossValidation = nullptr;
 
   // The results of the document's analysis. The parameters are those of the
   // results shown: the window length and covariance method of the
@@ -75,7 +78,8 @@ struct PageContents {
   MaskedSeries bandUpper;
   int markerAt = 0;
   std::vector<int> missingMarks;
-  // Drawn by a renderer of its own (the w-correlation and pairs pages), not
+  // Drawn by a renderer of its own (the w-correlation, pairs and check of the
+  // filling pages), not
   // by the page's Graph.
   bool ownRenderer = false;
   // What the pointer's readout shows besides the curves' values.

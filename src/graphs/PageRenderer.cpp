@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/CVorelDoc.h"
+#include "graphs/CrossValidationPage.h"
 #include "graphs/PageContents.h"
 #include "graphs/SignalPages.h"
 
@@ -60,11 +61,18 @@ RenderedPage RenderPage(const CVorelDoc& document, const PageResults& results, P
   out.graphIndex = c.graphIndex;
   out.offersLogScale = c.offersLogScale;
   if (c.ownRenderer) {
-    // The w-correlation and pairs pages draw themselves (at one pixel per
-    // logical pixel); their options stay.
-    picture = c.page == PageWCorrelation
-                  ? RenderWCorrelationPage(document, results, options, c.width, c.height)
-                  : RenderPairsPage(document, results, options, c.width, c.height);
+    // The w-correlation, pairs and check of the filling pages draw
+    // themselves (at one pixel per logical pixel); their options stay.
+    if (c.page == PageCheckFilling) {
+      picture = results.crossValidation != nullptr
+                    ? RenderCrossValidationPage(CrossValidationPlot::Of(*results.crossValidation),
+                                                options, c.width, c.height)
+                    : WhitePicture(c.width, c.height, 1.0);
+    } else {
+      picture = c.page == PageWCorrelation
+                    ? RenderWCorrelationPage(document, results, options, c.width, c.height)
+                    : RenderPairsPage(document, results, options, c.width, c.height);
+    }
     out.options = options;
   } else {
     if (options.LogScale) {

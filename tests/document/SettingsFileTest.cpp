@@ -117,10 +117,14 @@ TEST_F(SettingsFileTest, SaveAllWritesTheCurrentStateLiterally) {
     if (i == 2) expected += "LogScale: N\n";
   }
   // Then the sections of the w-correlation, pairs and forecast pages.
-  for (const char* section : {"WCORRELATION", "PAIRS", "FORECAST"}) {
+  for (const char* section : {"WCORRELATION", "PAIRS", "FORECAST", "CHECK_FILLING_PAGE"}) {
     expected += section;
     expected += plain;
   }
+  // Then the entries of "Check the filling..." (its defaults).
+  expected +=
+      "CHECK_FILLING\nHiddenPercent: 5\nSeeds: 3\nGridWindows: \nGridEigentriples: \n"
+      "EveryKind: N\n";
   EXPECT_EQ(ReadAll(IniPath()), expected);
   EXPECT_TRUE(host.messages.empty());
 }

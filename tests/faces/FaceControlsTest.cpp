@@ -23,6 +23,7 @@
 #include "document/dialogs/CDialogEVGrouping.h"
 #include "document/dialogs/CDialogEditSourceSeries.h"
 #include "document/dialogs/CDialogFileChoice.h"
+#include "document/dialogs/CDialogCheckFilling.h"
 #include "document/dialogs/CDialogForecast.h"
 #include "document/dialogs/CDialogGraphOption.h"
 #include "document/dialogs/CDialogMVCode.h"
@@ -269,6 +270,18 @@ const std::vector<Case>& Cases() {
         {CDialogForecast::kIdReplicates, Kind::Edit, "Bootstrap series:"},
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
+      {"Check the filling",
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<CDialogCheckFilling>(
+             h, d.checkFilling, CDialogCheckFilling::Context{100, d.settings});
+       },
+       {{CDialogCheckFilling::kIdPercent, Kind::Edit, "Share of the present values hidden, %:"},
+        {CDialogCheckFilling::kIdSeeds, Kind::Edit, "Seeds (hidden samples):"},
+        {CDialogCheckFilling::kIdWindows, Kind::Edit, "Window lengths L:"},
+        {CDialogCheckFilling::kIdRanks, Kind::Edit, "Leading eigentriples r:"},
+        {CDialogCheckFilling::kIdEveryKind, Kind::Check, "Every kind of fill (automatic choice)"},
+        {kIdOk, Kind::Default, "Ok"},
+        {kIdCancel, Kind::Button, "Cancel"}}},
   };
   return cases;
 }
@@ -435,8 +448,8 @@ void FaceControlsTest::everyLogicClassHasItsFace() {
     classes << dialog->className();
   }
   classes.removeDuplicates();
-  QCOMPARE(classes.size(), 16);
-  QCOMPARE(AllFaceDescriptions().size(), size_t{16});
+  QCOMPARE(classes.size(), 17);
+  QCOMPARE(AllFaceDescriptions().size(), size_t{17});
   QVERIFY(FindFaceDescription("CDialogNoSuchThing") == nullptr);
 }
 

@@ -28,4 +28,7 @@ FaceDescription GraphOption();
 FaceDescription WCorrelation();
 FaceDescription Forecast();
 
+// The check of the filling (CheckFillingFace.cpp).
+FaceDescription CheckFilling();
+
 }  // namespace vorel::faces
