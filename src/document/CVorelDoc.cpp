@@ -8,6 +8,7 @@
 #include "document/CancellableProgress.h"
 #include "document/CommandIds.h"
 #include "document/DataFileReader.h"
+#include "document/FillStatus.h"
 #include "document/SeriesExport.h"
 #include "document/SettingsFile.h"
 #include "document/dialogs/CDialogCadzow.h"
@@ -30,6 +31,7 @@ CVorelDoc::CVorelDoc(UiHost& host)
     : host_(host), settingsPath_(SettingsFile::Locate(host.ProgramFolder())) {
   SeedRandomGenerators(11);
   LoadInputSettings();
+  SettingsFile(settingsPath_).LoadFillSettings(settings);
 }
 
 CVorelDoc::~CVorelDoc() = default;
@@ -91,7 +93,7 @@ void CVorelDoc::LoadInputSettings() {
 void CVorelDoc::LoadGraphSettings() { SettingsFile(settingsPath_).LoadGraphSettings(graphOptions); }
 
 void CVorelDoc::SaveAllSettings() {
-  SettingsFile(settingsPath_).SaveAllSettings(fileOptions(), graphOptions);
+  SettingsFile(settingsPath_).SaveAllSettings(fileOptions(), graphOptions, settings);
 }
 
 // --- enabling -----------------------------------------------------------------
@@ -309,8 +311,13 @@ void CVorelDoc::RunReconstructionStep() {
     Redraw();
     settings.reconstructionMethod = dialog.reconstructionMethod;
     cadzowResult = false;
+    // The iterative fill shows its iterations on the progress bar and stops
+    // on the user's Cancel, the analysis as it was.
+    CancellableProgress progress(host_, true);
     try {
-      host_.RunLongWork([this] { pipeline.Reconstruct(settings); });
+      host_.RunLongWork([&] { pipeline.Reconstruct(settings, progress); });
+    } catch (const WorkCancelled&) {
+      return;
     } catch (const AbstractException& e) {
       host_.MessageBox(e.message());
       continue;
@@ -319,6 +326,9 @@ void CVorelDoc::RunReconstructionStep() {
     highestPage = PageInitialAndReconstructed;
     currentPage = PageInitialAndReconstructed;
     Redraw();
+    const std::string status =
+        FillStatusText(pipeline.settings().reconstructionMethod, pipeline.fillDetails());
+    if (!status.empty()) host_.ProgressText(status);
     return;
   }
 }

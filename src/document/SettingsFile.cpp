@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "document/FillSettingsSection.h"
 #include "document/SafeFileWriter.h"
 
 namespace vorel {
@@ -270,6 +271,17 @@ void SettingsFile::WriteDefaultSettings() const { WriteSilently(path_, DefaultCo
 
 void SettingsFile::SaveAllSettings(const FileOptions& doc, const GraphOptionsSet& graphs) const {
   WriteSilently(path_, Content(doc, graphs));
+}
+
+void SettingsFile::SaveAllSettings(const FileOptions& doc, const GraphOptionsSet& graphs,
+                                   const AnalysisSettings& analysis) const {
+  WriteSilently(path_, Content(doc, graphs) + FillSettingsSection(analysis));
+}
+
+void SettingsFile::LoadFillSettings(AnalysisSettings& analysis) const {
+  bool ok = false;
+  const std::vector<std::string> lines = ReadLines(path_, ok);
+  if (ok) ReadFillSettings(lines, analysis);
 }
 
 }  // namespace vorel

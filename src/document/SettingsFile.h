@@ -5,6 +5,7 @@
 
 #include "document/FileOptions.h"
 #include "document/GraphOptions.h"
+#include "engine/AnalysisSettings.h"
 
 namespace vorel {
 
@@ -39,6 +40,14 @@ class SettingsFile {
   // Rewrites the whole file from the file options and the graphs. Silent on
   // failure; a failed write leaves the former file as it was.
   void SaveAllSettings(const FileOptions& options, const GraphOptionsSet& graphs) const;
+
+  // The same with the section "FILL" after the graphs': the reconstruction
+  // method and the gap-filling options of analysis (FillSettingsSection.h).
+  void SaveAllSettings(const FileOptions& options, const GraphOptionsSet& graphs,
+                       const AnalysisSettings& analysis) const;
+  // Reads the section "FILL" into analysis; keeps its values when the file
+  // cannot be read or holds no such keys.
+  void LoadFillSettings(AnalysisSettings& analysis) const;
 
   // The texts written by WriteDefaultSettings and SaveAllSettings.
   static std::string DefaultContent();

@@ -7,6 +7,7 @@
 #include "document/GraphOptions.h"
 #include "engine/AnalysisSettings.h"
 #include "engine/ForecastStep.h"
+#include "engine/GapFiller.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 #include "graphs/GraphTexts.h"
@@ -46,6 +47,10 @@ struct PageResults {
   ForecastMethod forecastMethod = ForecastMethod::kRecurrent;
   double forecastLevel = 0.95;
   int forecastReplicates = 0;
+  // How the reconstruction filled the gaps (null after Cadzow iterations or
+  // before the reconstruction): where a residual fill ran, the pages of the
+  // reconstruction draw it apart.
+  const FillDetails* fill = nullptr;
 
   // The results of the document's analysis. The parameters are those of the
   // results shown: the window length and covariance method of the

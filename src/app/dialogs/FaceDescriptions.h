@@ -28,4 +28,7 @@ FaceDescription GraphOption();
 FaceDescription WCorrelation();
 FaceDescription Forecast();
 
+// The gap-filling methods' options (FillFaces.cpp).
+FaceDescription FillOptions();
+
 }  // namespace vorel::faces

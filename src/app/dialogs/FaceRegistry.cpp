@@ -12,6 +12,7 @@ const std::vector<FaceDescription>& AllFaceDescriptions() {
       faces::Reconstruction(),   faces::ProjectionOptions(), faces::Cadzow(),
       faces::Comparison(),       faces::GraphOption(),       faces::WCorrelation(),
       faces::Forecast(),
+      faces::FillOptions(),
   };
   return all;
 }
