@@ -327,7 +327,8 @@ void CVorelDoc::RunReconstructionStep() {
     currentPage = PageInitialAndReconstructed;
     Redraw();
     const std::string status =
-        FillStatusText(pipeline.settings().reconstructionMethod, pipeline.fillDetails());
+        FillStatusText(pipeline.settings().reconstructionMethod, pipeline.fillDetails(),
+                       PresentRange(pipeline.series()));
     if (!status.empty()) host_.ProgressText(status);
     return;
   }

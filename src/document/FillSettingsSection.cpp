@@ -8,7 +8,9 @@
 namespace vorel {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::pair<std::string, std::string> KeyAndValue(const std::string& line) {
   std::string words[2];

@@ -1,6 +1,9 @@
 #include "document/FillStatus.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace vorel {
 namespace {
@@ -25,12 +28,25 @@ std::string Joined(std::string head, const std::string& residual) {
 
 }  // namespace
 
-std::string FillStatusText(ReconstructionMethod method, const FillDetails& d) {
+double PresentRange(const MaskedSeries& series) {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  for (int t = 1; t <= series.length(); ++t) {
+    if (!series.isValid(t)) continue;
+    lo = std::min(lo, series.value(t));
+    hi = std::max(hi, series.value(t));
+  }
+  const double range = hi - lo;
+  return range > 0.0 && std::isfinite(range) ? range : 1.0;
+}
+
+std::string FillStatusText(ReconstructionMethod method, const FillDetails& d, double range) {
   const std::string residual = ResidualPart(d);
   switch (method) {
     case ReconstructionMethod::kIterative: {
       char change[32];
-      std::snprintf(change, sizeof change, "%.2g", d.lastChange);
+      std::snprintf(change, sizeof change, "%.2g",
+                    range > 0.0 && std::isfinite(range) ? d.lastChange / range : d.lastChange);
       std::string text = "Iterative fill: " + std::to_string(d.iterations) +
                          (d.iterations == 1 ? " iteration" : " iterations");
       if (!d.converged) text += " (stopped at the maximum)";

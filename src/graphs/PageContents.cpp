@@ -52,23 +52,6 @@ const char* ReconstructionCaption(ReconstructionMethod m) {
   return "Projection";
 }
 
-
-
-std::string ComparedLine(const CVorelDoc& d) {
-  return std::string("Compared series: ") +
-         (d.comparisonFromFile ? d.compareFileName : std::string("simulated"));
-}
-
-// "k of L computed; shares relative to the trace" when only the leading k of
-// the L eigentriples were computed; empty when all were.
-std::string ComputedLine(const PageResults& a) {
-  if (a.eigenvalues == nullptr || a.computed <= 0 || a.computed >= a.windowLength) {
-    return std::string();
-  }
-  return Format("%d of %d computed", a.computed, a.windowLength) +
-         (a.sharesOfTrace ? "; shares relative to the trace" : "");
-}
-
 // Whether the reconstruction shown took a residual fill at gaps of the series.
 bool HasResidualFill(const PageResults& a) {
   return a.fill != nullptr && a.series != nullptr && a.reconstructed != nullptr &&
@@ -121,7 +104,23 @@ std::string MethodsLine(const PageResults& a) {
          (a.covarianceMethod == CovarianceMethod::kSvd ? "SVD" : "Toeplitz") +
          ",   Reconstruction - " +
          ReconstructionCaption(a.reconstructionMethod) +
-         (HasResidualFill(a) ? ",   Residual fill - " + ResidualFillCaption(*a.fill) : std::string());
+         (HasResidualFill(a) ? ",   Residual fill - " + ResidualFillCaption(*a.fill)
+                             : std::string());
+}
+
+std::string ComparedLine(const CVorelDoc& d) {
+  return std::string("Compared series: ") +
+         (d.comparisonFromFile ? d.compareFileName : std::string("simulated"));
+}
+
+// "k of L computed; shares relative to the trace" when only the leading k of
+// the L eigentriples were computed; empty when all were.
+std::string ComputedLine(const PageResults& a) {
+  if (a.eigenvalues == nullptr || a.computed <= 0 || a.computed >= a.windowLength) {
+    return std::string();
+  }
+  return Format("%d of %d computed", a.computed, a.windowLength) +
+         (a.sharesOfTrace ? "; shares relative to the trace" : "");
 }
 
 MaskedSeries AllPresent(MaskedSeries s) {

@@ -70,35 +70,50 @@ TEST(FillChoicesTest, PeriodTexts) {
   }
 }
 
+TEST(FillStatusTest, RangeOfThePresentValues) {
+  MaskedSeries s(4);
+  s.set(1, -2.0, true);
+  s.set(2, 100.0, false);
+  s.set(3, 3.0, true);
+  s.set(4, 1.0, true);
+  EXPECT_EQ(PresentRange(s), 5.0);
+  s.setValid(1, false);
+  EXPECT_EQ(PresentRange(s), 2.0);
+  s.set(3, 1.0, true);
+  EXPECT_EQ(PresentRange(s), 1.0) << "all equal";
+  EXPECT_EQ(PresentRange(MaskedSeries(0)), 1.0);
+}
+
 TEST(FillStatusTest, SaysWhatRan) {
   FillDetails d;
   d.iterations = 23;
-  d.lastChange = 4.2e-7;
+  d.lastChange = 8.4e-6;  // of a range of 20
   d.residual = ResidualFillMethod::Ar;
   d.arOrder = 3;
   d.residualFilled = Vector::Zero(5);
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kIterative, d),
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kIterative, d, 20.0),
             "Iterative fill: 23 iterations, last change 4.2e-07 of the range; residual AR(3)");
   d.converged = false;
   d.residual = ResidualFillMethod::Linear;
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kIterative, d),
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kIterative, d, 20.0),
             "Iterative fill: 23 iterations (stopped at the maximum), last change 4.2e-07 of the "
             "range; residual linear");
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kProjection, d), "Projection; residual linear");
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kProjection, d, 20.0),
+            "Projection; residual linear");
 
   FillDetails s;
   s.model = "trend + seasonal 12";
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kStateSpace, s),
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kStateSpace, s, 1.0),
             "State-space fill: level + trend + seasonal 12");
   s.model = "level";
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kStateSpace, s), "State-space fill: level");
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kLinear, FillDetails{}), "Linear fill");
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kStateSpace, s, 1.0), "State-space fill: level");
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kLinear, FillDetails{}, 1.0), "Linear fill");
   // A residual fill chosen on a series without gaps did not run: not named.
   FillDetails none;
   none.residual = ResidualFillMethod::Ar;
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kLinear, none), "Linear fill");
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kProjection, none), "");
-  EXPECT_EQ(FillStatusText(ReconstructionMethod::kPrincipalComponents, FillDetails{}), "");
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kLinear, none, 1.0), "Linear fill");
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kProjection, none, 1.0), "");
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kPrincipalComponents, FillDetails{}, 1.0), "");
 }
 
 class FillOptionsDialogTest : public SeriesToolsTest {
@@ -173,9 +188,8 @@ TEST_F(FillOptionsDialogTest, MethodOptionsOpensTheOptionsOfTheChosenMethod) {
       .Do([](Dialog& d, DialogControls& c) {
         EXPECT_EQ(d.caption(), "Fill method options");
         const auto& f = static_cast<F&>(d);
-        EXPECT_EQ(f.CentringLines(),
-                  (std::vector<std::string>{"Method's default (mean)", "none", "mean",
-                                            "straight line"}));
+        EXPECT_EQ(f.CentringLines(), (std::vector<std::string>{"Method's default (mean)", "none",
+                                                               "mean", "straight line"}));
         EXPECT_EQ(f.ResidualLines(), (std::vector<std::string>{"Method's default (AR model)",
                                                                "none", "linear", "AR model"}));
         EXPECT_EQ(c.State(F::kIdCentring), 0);
@@ -193,11 +207,10 @@ TEST_F(FillOptionsDialogTest, MethodOptionsOpensTheOptionsOfTheChosenMethod) {
       })
       .Cancel();
   doc->ExecuteCommand(kCmdReconstruction);
-  EXPECT_EQ(host.dialogsRun,
-            (std::vector<std::string>{"CDialogFileChoice", "CDialogCovarianceMatrix",
-                                      "CDialogEVGrouping", "CDialogReconstruction",
-                                      "CDialogFillOptions", "CDialogProjectionOptions",
-                                      "CDialogFillOptions"}));
+  EXPECT_EQ(host.dialogsRun, (std::vector<std::string>{
+                                 "CDialogFileChoice", "CDialogCovarianceMatrix",
+                                 "CDialogEVGrouping", "CDialogReconstruction", "CDialogFillOptions",
+                                 "CDialogProjectionOptions", "CDialogFillOptions"}));
 }
 
 // An OK without changes keeps every option unset (the method's default).
@@ -328,7 +341,9 @@ TEST_F(FillOptionsDialogTest, IterativeWithOptionsFillsTheGaps) {
   EXPECT_GE(d.iterations, 1);
   EXPECT_EQ(d.residual, ResidualFillMethod::Linear);
   ASSERT_EQ(host.progressTexts.size(), 1u);
-  EXPECT_EQ(host.progressTexts[0], FillStatusText(ReconstructionMethod::kIterative, d));
+  EXPECT_EQ(host.progressTexts[0],
+            FillStatusText(ReconstructionMethod::kIterative, d, PresentRange(series)));
+  EXPECT_DOUBLE_EQ(PresentRange(series), 6.0);  // 10 +- 3
   EXPECT_EQ(host.progressTexts[0].rfind("Iterative fill: ", 0), 0u) << host.progressTexts[0];
   EXPECT_NE(host.progressTexts[0].find("; residual linear"), std::string::npos);
   // The iterations went through the progress bar, one step each.
@@ -354,8 +369,7 @@ TEST_F(FillOptionsDialogTest, TheCombinationRuleDoesNotApplyToTheGapFillers) {
       .Choose(R::kIdPrincipalComponents, 4)
       .Ok();
   doc->ExecuteCommand(kCmdReconstruction);
-  EXPECT_EQ(host.messageTexts(),
-            std::vector<std::string>{ExceptionImposibleToCombine::kMessage});
+  EXPECT_EQ(host.messageTexts(), std::vector<std::string>{ExceptionImposibleToCombine::kMessage});
   EXPECT_EQ(doc->pipeline.settings().reconstructionMethod, ReconstructionMethod::kLinear);
   // The straight line between the neighbours.
   EXPECT_DOUBLE_EQ(doc->pipeline.reconstructed().value(4), 4.0);

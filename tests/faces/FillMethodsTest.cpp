@@ -169,7 +169,7 @@ void FillMethodsTest::iterativeFillThroughTheWidgets() {
       // The gaps of the CO2 record filled within a few ppm of its neighbours.
       const int before = std::max(1, t - 1), after = std::min(source.length(), t + 1);
       QVERIFY2(std::abs(a.reconstructed().value(t) - 0.5 * (a.reconstructed().value(before) +
-                                                             a.reconstructed().value(after))) < 5,
+                                                            a.reconstructed().value(after))) < 5,
                qPrintable(QString::number(t)));
     }
   }
@@ -180,8 +180,7 @@ void FillMethodsTest::iterativeFillThroughTheWidgets() {
   // vorel-batch with the same choices gives the same reconstruction.
   const nlohmann::json j =
       Batch({series.toStdString(), "--window", "24", "--eigentriples", "1-4", "--method",
-             "iterative", "--residual", "linear", "--tolerance", "1e-7", "--max-iterations",
-             "150"},
+             "iterative", "--residual", "linear", "--tolerance", "1e-7", "--max-iterations", "150"},
             p.folder.path());
   QVERIFY(!j.is_null());
   const nlohmann::json& rec = j["reconstructed"];

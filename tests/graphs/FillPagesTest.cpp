@@ -60,8 +60,8 @@ TEST_F(FillPagesTest, TheSignalsAndTheResidualsFillAreDrawnApart) {
   const MaskedSeries& series = doc.pipeline.series();
   const MaskedSeries& rec = doc.pipeline.reconstructed();
   const auto nextToGap = [&](int t) {
-    return series.isValid(t) && ((t > 1 && !series.isValid(t - 1)) ||
-                                 (t < series.length() && !series.isValid(t + 1)));
+    return series.isValid(t) &&
+           ((t > 1 && !series.isValid(t - 1)) || (t < series.length() && !series.isValid(t + 1)));
   };
 
   const PageContents both = Show(PageInitialAndReconstructed);

@@ -11,8 +11,7 @@ const std::vector<FaceDescription>& AllFaceDescriptions() {
       faces::WarningNewSL(),     faces::CovarianceMatrix(),  faces::EVGrouping(),
       faces::Reconstruction(),   faces::ProjectionOptions(), faces::Cadzow(),
       faces::Comparison(),       faces::GraphOption(),       faces::WCorrelation(),
-      faces::Forecast(),
-      faces::FillOptions(),
+      faces::Forecast(),         faces::FillOptions(),
   };
   return all;
 }

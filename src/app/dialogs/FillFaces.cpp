@@ -14,11 +14,11 @@ FaceDescription FillOptions() {
           {
               Static(D::kIdMethod).At(0, 0).Width(48),
               Group(both).At(1, 0),
-              Combo(D::kIdCentring, "Centring:").In(both).At(0, 0).Width(28),
-              Combo(D::kIdResidual, "Residual fill:").In(both).At(1, 0).Width(28),
+              Combo(D::kIdResidual, "Residual fill:").In(both).At(0, 0).Width(28),
               Group(iterative).At(2, 0),
-              Edit(D::kIdTolerance, "Tolerance (of the range):").In(iterative).At(0, 0).Width(12),
-              Edit(D::kIdMaxIterations, "Maximum iterations:").In(iterative).At(1, 0).Width(12),
+              Combo(D::kIdCentring, "Centring:").In(iterative).At(0, 0).Width(28),
+              Edit(D::kIdTolerance, "Tolerance (of the range):").In(iterative).At(1, 0).Width(12),
+              Edit(D::kIdMaxIterations, "Maximum iterations:").In(iterative).At(2, 0).Width(12),
               Group(stateSpace).At(3, 0),
               Edit(D::kIdPeriod, "Seasonal period (0 found, none, or 2 and more):")
                   .In(stateSpace)

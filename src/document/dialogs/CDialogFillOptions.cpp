@@ -79,7 +79,8 @@ std::vector<std::string> CDialogFillOptions::CentringLines() const {
   defaults.reconstructionMethod = method_;
   std::vector<std::string> lines{std::string("Method's default (") +
                                  CentringCaption(EffectiveCentring(defaults)) + ")"};
-  for (const auto& row : MethodCodes<CentringMethod>()) lines.emplace_back(CentringCaption(row.method));
+  for (const auto& row : MethodCodes<CentringMethod>())
+    lines.emplace_back(CentringCaption(row.method));
   return lines;
 }
 
