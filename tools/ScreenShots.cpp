@@ -294,6 +294,37 @@ void Run(const QString& examples, const QString& output) {
   run(kCmdCadzow, "long Cadzow iterations");
   if (!shotDuringWork) Fail(QStringLiteral("the long work ended before its picture"));
 
+  // The gap-filling methods: the iterative fill with the residual's AR fill,
+  // its options, and the page drawing the signal's fill apart at the gap of
+  // a year (points 100..111), zoomed in with the legend shown.
+  driver.Expect(QStringLiteral("CDialogReconstruction"), [&](DialogFace& f) {
+    DialogDriver::Click(f, CDialogReconstruction::kIdIterative);
+    shots.Dialog(f, QStringLiteral("reconstruction-fill-methods"));
+    DialogDriver::Click(f, CDialogReconstruction::kIdMethodOptions);
+    DialogDriver::Click(f, kIdOk);
+  });
+  driver.Expect(QStringLiteral("CDialogFillOptions"), [&](DialogFace& f) {
+    shots.Dialog(f, QStringLiteral("fill-options"));
+    DialogDriver::Click(f, kIdOk);
+  });
+  run(kCmdReconstruction, "iterative fill");
+  {
+    GraphOptions& g = document.graphOptions[GraphIndexOfPage(PageInitialAndReconstructed)];
+    g.AutoX = false;
+    g.XLeftBound = 85;
+    g.XRightBound = 126;
+    g.ShowLegends = true;
+    GraphOptions& r = document.graphOptions[GraphIndexOfPage(PageResiduals)];
+    r.AutoX = false;
+    r.XLeftBound = 85;
+    r.XRightBound = 126;
+    r.ShowLegends = true;
+  }
+  run(kCmdPageInitialAndReconstructed, "the filled gaps");
+  shots.Window(window, QStringLiteral("window-fill-residual"));
+  run(kCmdPageResiduals, "the residual's fill");
+  shots.Window(window, QStringLiteral("window-fill-residuals-page"));
+
   driver.Expect(QStringLiteral("CDialogSeriesSimulation"), [&](DialogFace& f) {
     shots.Dialog(f, QStringLiteral("simulate-series"));
     DialogDriver::Click(f, kIdCancel);

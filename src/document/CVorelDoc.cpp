@@ -8,6 +8,7 @@
 #include "document/CancellableProgress.h"
 #include "document/CommandIds.h"
 #include "document/DataFileReader.h"
+#include "document/FillStatus.h"
 #include "document/SeriesExport.h"
 #include "document/SettingsFile.h"
 #include "document/dialogs/CDialogCadzow.h"
@@ -30,6 +31,7 @@ CVorelDoc::CVorelDoc(UiHost& host)
     : host_(host), settingsPath_(SettingsFile::Locate(host.ProgramFolder())) {
   SeedRandomGenerators(11);
   LoadInputSettings();
+  SettingsFile(settingsPath_).LoadFillSettings(settings);
 }
 
 CVorelDoc::~CVorelDoc() = default;
@@ -92,7 +94,7 @@ void CVorelDoc::LoadInputSettings() {
 void CVorelDoc::LoadGraphSettings() { SettingsFile(settingsPath_).LoadGraphSettings(graphOptions); }
 
 void CVorelDoc::SaveAllSettings() {
-  SettingsFile(settingsPath_).SaveAllSettings(fileOptions(), graphOptions, checkFilling);
+  SettingsFile(settingsPath_).SaveAllSettings(fileOptions(), graphOptions, checkFilling, &settings);
 }
 
 // --- enabling -----------------------------------------------------------------
@@ -313,8 +315,13 @@ void CVorelDoc::RunReconstructionStep() {
     Redraw();
     settings.reconstructionMethod = dialog.reconstructionMethod;
     cadzowResult = false;
+    // The iterative fill shows its iterations on the progress bar and stops
+    // on the user's Cancel, the analysis as it was.
+    CancellableProgress progress(host_, true);
     try {
-      host_.RunLongWork([this] { pipeline.Reconstruct(settings); });
+      host_.RunLongWork([&] { pipeline.Reconstruct(settings, progress); });
+    } catch (const WorkCancelled&) {
+      return;
     } catch (const AbstractException& e) {
       host_.MessageBox(e.message());
       continue;
@@ -323,6 +330,10 @@ void CVorelDoc::RunReconstructionStep() {
     highestPage = PageInitialAndReconstructed;
     currentPage = PageInitialAndReconstructed;
     Redraw();
+    const std::string status =
+        FillStatusText(pipeline.settings().reconstructionMethod, pipeline.fillDetails(),
+                       PresentRange(pipeline.series()));
+    if (!status.empty()) host_.ProgressText(status);
     return;
   }
 }

@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "document/FillSettingsSection.h"
 #include "document/SafeFileWriter.h"
 #include "document/dialogs/CDialogCheckFilling.h"
 
@@ -314,8 +315,17 @@ std::string SettingsFile::Content(const FileOptions& doc, const GraphOptionsSet&
 void SettingsFile::WriteDefaultSettings() const { WriteSilently(path_, DefaultContent()); }
 
 void SettingsFile::SaveAllSettings(const FileOptions& doc, const GraphOptionsSet& graphs,
-                                   const CheckFillingOptions& check) const {
-  WriteSilently(path_, Content(doc, graphs, check));
+                                   const CheckFillingOptions& check,
+                                   const AnalysisSettings* analysis) const {
+  std::string content = Content(doc, graphs, check);
+  if (analysis != nullptr) content += FillSettingsSection(*analysis);
+  WriteSilently(path_, content);
+}
+
+void SettingsFile::LoadFillSettings(AnalysisSettings& analysis) const {
+  bool ok = false;
+  const std::vector<std::string> lines = ReadLines(path_, ok);
+  if (ok) ReadFillSettings(lines, analysis);
 }
 
 }  // namespace vorel

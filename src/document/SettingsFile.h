@@ -6,6 +6,7 @@
 #include "document/CheckFillingOptions.h"
 #include "document/FileOptions.h"
 #include "document/GraphOptions.h"
+#include "engine/AnalysisSettings.h"
 
 namespace vorel {
 
@@ -37,14 +38,22 @@ class SettingsFile {
   // Creates the file with the default content (the eight sections of the
   // analysis' pages). Silent on failure.
   void WriteDefaultSettings() const;
-  // Rewrites the whole file from the file options and the graphs. Silent on
-  // failure; a failed write leaves the former file as it was.
+  // Rewrites the whole file from the file options, the graphs, the entries of
+  // "Check the filling..." and, when analysis is given, the section "FILL"
+  // after them: the reconstruction method and the gap-filling options
+  // (FillSettingsSection.h). Silent on failure; a failed write leaves the
+  // former file as it was.
   void SaveAllSettings(const FileOptions& options, const GraphOptionsSet& graphs,
-                       const CheckFillingOptions& check = {}) const;
+                       const CheckFillingOptions& check = {},
+                       const AnalysisSettings* analysis = nullptr) const;
   // Reads the last entries of "Check the filling..." (section CHECK_FILLING);
   // a key that is absent or whose value is refused by the dialog's checks
   // keeps its value.
   void LoadCheckFilling(CheckFillingOptions& check) const;
+
+  // Reads the section "FILL" into analysis; keeps its values when the file
+  // cannot be read or holds no such keys.
+  void LoadFillSettings(AnalysisSettings& analysis) const;
 
   // The texts written by WriteDefaultSettings and SaveAllSettings.
   static std::string DefaultContent();

@@ -163,6 +163,7 @@ template <>
 std::span<const MethodCode<MissingEntriesMethod>> MethodCodes();
 template <>
 std::span<const MethodCode<ForecastMethod>> MethodCodes();
+template <>
 std::span<const MethodCode<CentringMethod>> MethodCodes();
 template <>
 std::span<const MethodCode<ResidualFillMethod>> MethodCodes();

@@ -70,6 +70,7 @@ void GapFiller::AddResidualFill(const MaskedSeries& series, ResidualFillMethod m
                                 Vector& signal, FillDetails& details) {
   details.residual = method;
   details.arOrder = 0;
+  details.residualFilled = Vector();
   if (method == ResidualFillMethod::None) return;
   const int N = series.length();
   MaskedSeries residual(N);
@@ -83,8 +84,12 @@ void GapFiller::AddResidualFill(const MaskedSeries& series, ResidualFillMethod m
   options.maxOrder = std::clamp(residual.CountValid() / 10, 1, 20);
   options.subtractMean = false;
   const ResidualFillResult r = ResidualFill::Fill(residual, options);
+  details.residualFilled = Vector::Zero(N);
   for (int t = 1; t <= N; ++t) {
-    if (!series.isValid(t)) signal(t - 1) += r.filled(t - 1);
+    if (!series.isValid(t)) {
+      signal(t - 1) += r.filled(t - 1);
+      details.residualFilled(t - 1) = r.filled(t - 1);
+    }
   }
   details.arOrder = r.model.order();
 }

@@ -24,6 +24,10 @@ struct FillDetails {
   // The residual fill and the order of its AR model (0 unless kAr).
   ResidualFillMethod residual = ResidualFillMethod::None;
   int arOrder = 0;
+  // What the residual fill added to the signal: length N, 0 at the present
+  // points, the residual's fill at the gaps; empty when no residual fill ran
+  // (none chosen, or a series without gaps).
+  Vector residualFilled;
   // The state-space fill: its model ("level", "trend", with "+ seasonal P"),
   // period (0 without seasonal) and log-likelihood.
   std::string model;

@@ -496,7 +496,8 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
   const Reconstruction& before = reconstruction();
   const int n = s.cadzowIterations;
   const int Lc = s.cadzowWindowLength;
-  if (!KnownMethod(s.reconstructionMethod)) throw ExceptionUnknownReconstructionMethod();
+  const bool fills = FillsGaps(s.reconstructionMethod);
+  if (!fills && !KnownMethod(s.reconstructionMethod)) throw ExceptionUnknownReconstructionMethod();
   CheckCadzowWindowLength(Lc);
   CheckCadzowIterations(n);
   if (comparison != nullptr) CheckComparisonLength(comparison->length());
@@ -512,6 +513,10 @@ std::optional<std::string> SsaPipeline::RunCadzowIterations(const AnalysisSettin
   AnalysisSettings iteration = s;
   iteration.SetWindowLength(Lc);
   iteration.threshold = Lc;
+  // The iterations run on the reconstruction, which has no gaps: after a
+  // gap-filling method they are those of the SSA of a complete series (the
+  // projection's, with the centring set, none by default).
+  if (fills) iteration.reconstructionMethod = ReconstructionMethod::kProjection;
   std::vector<unsigned char> leading(static_cast<size_t>(Lc), 0);
   std::fill(leading.begin(), leading.begin() + std::min(selectedCount(), Lc), 1);
   MaskedSeries valid(n);

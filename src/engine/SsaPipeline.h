@@ -139,7 +139,8 @@ class SsaPipeline {
   // cadzowIterations times, at its cadzowWindowLength, with its covariance and
   // reconstruction methods, every lagged vector kept, the leading k
   // eigentriples (k as many as are chosen), each iteration on the previous
-  // result. With a comparison series (of length N) the deviations of every
+  // result (after a gap-filling method, by the projection: the result has no
+  // gaps left to fill). With a comparison series (of length N) the deviations of every
   // iteration are kept (positions split by the flags of the source series);
   // otherwise they are all 0.
   //

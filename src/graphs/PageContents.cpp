@@ -20,6 +20,9 @@ std::string Format(const char* format, Args... args) {
   return text;
 }
 
+// After the parameters, on the pages that draw the signal's fill apart.
+constexpr const char* kSignalFillNote = ";   the signal's fill at the gaps drawn apart";
+
 std::string SourceLine(const CVorelDoc& d) {
   return d.seriesFromFile
              ? Format("File: %s;  Series: %s", d.dataFileName.c_str(), d.seriesName.c_str())
@@ -49,11 +52,60 @@ const char* ReconstructionCaption(ReconstructionMethod m) {
   return "Projection";
 }
 
+// Whether the reconstruction shown took a residual fill at gaps of the series.
+bool HasResidualFill(const PageResults& a) {
+  return a.fill != nullptr && a.series != nullptr && a.reconstructed != nullptr &&
+         a.fill->residualFilled.size() == a.series->length() &&
+         a.reconstructed->length() == a.series->length();
+}
+
+// The caption of the residual fill ("AR(3)", "linear").
+std::string ResidualFillCaption(const FillDetails& f) {
+  return f.residual == ResidualFillMethod::Ar ? Format("AR(%d)", f.arOrder) : std::string("linear");
+}
+
+// A curve present at the gaps of the series and at the present points next
+// to them: `atGap(t)` at a gap, `atNeighbour(t)` beside one. Drawn over a
+// full curve, it shows each gap's stretch apart.
+template <class AtGap, class AtNeighbour>
+MaskedSeries GapStretches(const MaskedSeries& series, AtGap atGap, AtNeighbour atNeighbour) {
+  const int N = series.length();
+  MaskedSeries out(N);
+  for (int t = 1; t <= N; ++t) {
+    if (!series.isValid(t)) {
+      out.set(t, atGap(t), true);
+    } else if ((t > 1 && !series.isValid(t - 1)) || (t < N && !series.isValid(t + 1))) {
+      out.set(t, atNeighbour(t), true);
+    } else {
+      out.set(t, 0.0, false);
+    }
+  }
+  return out;
+}
+
+// The signal's fill at the gaps, before the residual's fill was added.
+MaskedSeries SignalFill(const PageResults& a) {
+  const Vector& added = a.fill->residualFilled;
+  return GapStretches(
+      *a.series, [&](int t) { return a.reconstructed->value(t) - added(t - 1); },
+      [&](int t) { return a.reconstructed->value(t); });
+}
+
+// The residual's fill at the gaps, joined to the residuals beside them.
+MaskedSeries ResidualFillCurve(const PageResults& a) {
+  const Vector& added = a.fill->residualFilled;
+  return GapStretches(
+      *a.series, [&](int t) { return added(t - 1); },
+      [&](int t) { return a.series->value(t) - a.reconstructed->value(t); });
+}
+
 std::string MethodsLine(const PageResults& a) {
   return std::string("Methods:   CM - ") +
          (a.covarianceMethod == CovarianceMethod::kSvd ? "SVD" : "Toeplitz") +
          ",   Reconstruction - " +
-         ReconstructionCaption(a.reconstructionMethod);
+         ReconstructionCaption(a.reconstructionMethod) +
+         (HasResidualFill(a) ? ",   Residual fill - " + ResidualFillCaption(*a.fill)
+                             : std::string());
 }
 
 std::string ComparedLine(const CVorelDoc& d) {
@@ -193,6 +245,7 @@ PageResults PageResults::Of(const CVorelDoc& d) {
     r.reconstructed = &p.reconstructed();
     r.residuals = &p.residuals();
     r.reconstructionMethod = committed.reconstructionMethod;
+    if (!p.reconstructedByCadzow()) r.fill = &p.fillDetails();
     if (p.reconstructedByCadzow()) {
       r.cadzowWindowLength = committed.cadzowWindowLength;
       r.cadzowIterations = committed.cadzowIterations;
@@ -318,6 +371,17 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       t.secondCaptions = {MethodsLine(a)};
       t.legends = {"Reconstructed series"};
       c.curves = {Curve(a.reconstructed)};
+      if (HasResidualFill(a)) {
+        // The fill without the residual's part, at each gap.
+        layout(1, 2);
+        t.titles = {"Reconstructed series"};
+        t.subtitles = {SourceLine(d)};
+        t.firstCaptions = {ParameterLine(d, a) + kSignalFillNote};
+        t.secondCaptions = {MethodsLine(a)};
+        t.legends = {"Reconstructed series", "Signal's fill at the gaps"};
+        c.curves.push_back(SignalFill(a));
+        c.missingMarks = {Graph::kMarkAll, Graph::kMarkNone};
+      }
       break;
     case PageInitialAndReconstructed:
       layout(1, 2);
@@ -328,6 +392,18 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       t.legends = {"Initial series",
                    d.cadzowResult ? "Rec. series (Cadzow)" : "Reconstructed series"};
       c.curves = {Curve(a.series), Curve(a.reconstructed)};
+      if (HasResidualFill(a)) {
+        // The reconstruction (signal + residual fill at the gaps), and the
+        // signal's fill alone at each gap.
+        layout(1, 3);
+        t.titles = {"Initial and Reconstructed series"};
+        t.subtitles = {SourceLine(d)};
+        t.firstCaptions = {ParameterLine(d, a) + kSignalFillNote};
+        t.secondCaptions = {MethodsLine(a)};
+        t.legends = {"Initial series", "Reconstructed series", "Signal's fill at the gaps"};
+        c.curves.push_back(SignalFill(a));
+        c.missingMarks = {Graph::kMarkAll, Graph::kMarkAll, Graph::kMarkNone};
+      }
       break;
     case PageResiduals:
       layout(1, 1);
@@ -337,6 +413,16 @@ PageContents MakePageContents(const CVorelDoc& d, const PageResults& a, int widt
       t.secondCaptions = {MethodsLine(a)};
       t.legends = {"Residuals"};
       c.curves = {Curve(a.residuals)};
+      if (HasResidualFill(a)) {
+        layout(1, 2);
+        t.titles = {"Residuals"};
+        t.subtitles = {SourceLine(d)};
+        t.firstCaptions = {ParameterLine(d, a) + ";   the residual's fill at the gaps drawn apart"};
+        t.secondCaptions = {MethodsLine(a)};
+        t.legends = {"Residuals", "Residual's fill at the gaps"};
+        c.curves.push_back(ResidualFillCurve(a));
+        c.missingMarks = {Graph::kMarkAll, Graph::kMarkNone};
+      }
       break;
     case PageDeviations:
       if (d.cadzowResult) {

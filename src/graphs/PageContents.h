@@ -8,6 +8,7 @@
 #include "engine/AnalysisSettings.h"
 #include "engine/FillChoice.h"
 #include "engine/ForecastStep.h"
+#include "engine/GapFiller.h"
 #include "engine/MaskedMatrix.h"
 #include "engine/MaskedSeries.h"
 #include "graphs/GraphTexts.h"
@@ -49,6 +50,10 @@ struct PageResults {
   int forecastReplicates = 0;
   // The last check of the filling (its table, choice and summary).
   const FillChoiceResult* crossValidation = nullptr;
+  // How the reconstruction filled the gaps (null after Cadzow iterations or
+  // before the reconstruction): where a residual fill ran, the pages of the
+  // reconstruction draw it apart.
+  const FillDetails* fill = nullptr;
 
   // The results of the document's analysis. The parameters are those of the
   // results shown: the window length and covariance method of the

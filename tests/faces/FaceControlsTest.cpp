@@ -24,6 +24,7 @@
 #include "document/dialogs/CDialogEditSourceSeries.h"
 #include "document/dialogs/CDialogFileChoice.h"
 #include "document/dialogs/CDialogCheckFilling.h"
+#include "document/dialogs/CDialogFillOptions.h"
 #include "document/dialogs/CDialogForecast.h"
 #include "document/dialogs/CDialogGraphOption.h"
 #include "document/dialogs/CDialogMVCode.h"
@@ -190,6 +191,9 @@ const std::vector<Case>& Cases() {
        [](UiHost& h, CVorelDoc& d, GraphOptions&) { return std::make_unique<RC>(h, d.settings); },
        {{RC::kIdPrincipalComponents, Kind::Radio, "<<Principal components>>"},
         {RC::kIdProjection, Kind::Radio, "<<Projection>>"},
+        {RC::kIdIterative, Kind::Radio, "Iterative"},
+        {RC::kIdStateSpace, Kind::Radio, "State space"},
+        {RC::kIdLinear, Kind::Radio, "Linear"},
         {RC::kIdApplicability, Kind::Static, "Applicability of PC"},
         {RC::kIdMethodOptions, Kind::Button, "Method options"},
         {kIdOk, Kind::Default, "Ok"},
@@ -247,6 +251,20 @@ const std::vector<Case>& Cases() {
         {GO::kIdShowScale, Kind::Check, "Show scale labels"},
         {GO::kIdShowGrid, Kind::Check, "Show grid"},
         {GO::kIdLogScale, Kind::Check, "Logarithmic scale (singular values)"},
+        {kIdOk, Kind::Default, "Ok"},
+        {kIdCancel, Kind::Button, "Cancel"}}},
+      {"Fill method options",
+       [](UiHost& h, CVorelDoc& d, GraphOptions&) {
+         return std::make_unique<CDialogFillOptions>(h, d.settings,
+                                                     ReconstructionMethod::kIterative);
+       },
+       {{CDialogFillOptions::kIdMethod, Kind::Static, ""},
+        {CDialogFillOptions::kIdResidual, Kind::Combo, "Residual fill:"},
+        {CDialogFillOptions::kIdCentring, Kind::Combo, "Centring:"},
+        {CDialogFillOptions::kIdTolerance, Kind::Edit, "Tolerance (of the range):"},
+        {CDialogFillOptions::kIdMaxIterations, Kind::Edit, "Maximum iterations:"},
+        {CDialogFillOptions::kIdPeriod, Kind::Edit,
+         "Seasonal period (0 found, none, or 2 and more):"},
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
       {"W-correlations",
@@ -421,6 +439,12 @@ void FaceControlsTest::groupBoxes_data() {
   row("CDialogCovarianceMatrix", CDialogCovarianceMatrix::kIdWindowLength, "");
   row("CDialogReconstruction", CDialogReconstruction::kIdProjection, "Reconstruction method");
   row("CDialogReconstruction", CDialogReconstruction::kIdMethodOptions, "");
+  row("CDialogReconstruction", CDialogReconstruction::kIdLinear, "Reconstruction method");
+  row("CDialogFillOptions", CDialogFillOptions::kIdResidual, "Every gap-filling method");
+  row("CDialogFillOptions", CDialogFillOptions::kIdCentring, "Iterative");
+  row("CDialogFillOptions", CDialogFillOptions::kIdMaxIterations, "Iterative");
+  row("CDialogFillOptions", CDialogFillOptions::kIdPeriod, "State space");
+  row("CDialogFillOptions", CDialogFillOptions::kIdMethod, "");
 }
 
 void FaceControlsTest::groupBoxes() {
@@ -448,8 +472,8 @@ void FaceControlsTest::everyLogicClassHasItsFace() {
     classes << dialog->className();
   }
   classes.removeDuplicates();
-  QCOMPARE(classes.size(), 17);
-  QCOMPARE(AllFaceDescriptions().size(), size_t{17});
+  QCOMPARE(classes.size(), 18);
+  QCOMPARE(AllFaceDescriptions().size(), size_t{18});
   QVERIFY(FindFaceDescription("CDialogNoSuchThing") == nullptr);
 }
 

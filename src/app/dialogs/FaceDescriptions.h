@@ -30,5 +30,7 @@ FaceDescription Forecast();
 
 // The check of the filling (CheckFillingFace.cpp).
 FaceDescription CheckFilling();
+// The gap-filling methods' options (FillFaces.cpp).
+FaceDescription FillOptions();
 
 }  // namespace vorel::faces

@@ -11,7 +11,7 @@ const std::vector<FaceDescription>& AllFaceDescriptions() {
       faces::WarningNewSL(),     faces::CovarianceMatrix(),  faces::EVGrouping(),
       faces::Reconstruction(),   faces::ProjectionOptions(), faces::Cadzow(),
       faces::Comparison(),       faces::GraphOption(),       faces::WCorrelation(),
-      faces::Forecast(),         faces::CheckFilling(),
+      faces::Forecast(),         faces::CheckFilling(),      faces::FillOptions(),
   };
   return all;
 }

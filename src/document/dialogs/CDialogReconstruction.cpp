@@ -1,5 +1,6 @@
 #include "document/dialogs/CDialogReconstruction.h"
 
+#include "document/dialogs/CDialogFillOptions.h"
 #include "document/dialogs/CDialogProjectionOptions.h"
 #include "document/dialogs/DialogChoices.h"
 #include "engine/AbstractException.h"
@@ -33,6 +34,12 @@ void CDialogReconstruction::OnButton(int id) {
 
 void CDialogReconstruction::OnMethodOptions() {
   UpdateData(true);
+  const ReconstructionMethod chosen = ReconstructionMethodAt(methodIndex);
+  if (methodIndex >= 0 && FillsGaps(chosen)) {
+    CDialogFillOptions options(host(), settings_, chosen);
+    host().RunModal(options);
+    return;
+  }
   CDialogProjectionOptions options(host());
   options.validChoice = validChoice;
   options.priority = CodesOf(settings_.missingEntriesPriority);
@@ -61,7 +68,7 @@ void CDialogReconstruction::OnOK() {
   UpdateData(true);
   const ReconstructionMethod method = ReconstructionMethodAt(methodIndex);
   try {
-    SsaPipeline::CheckCombination(applicability, method);
+    if (!FillsGaps(method)) SsaPipeline::CheckCombination(applicability, method);
   } catch (const AbstractException& e) {
     host().MessageBox(e.message());
     return;

@@ -55,6 +55,42 @@ ForecastMethod ForecastMethodAt(int radioIndex) {
   return radioIndex == 1 ? ForecastMethod::kVector : ForecastMethod::kRecurrent;
 }
 
+namespace {
+
+// Index 0 for nothing set, 1 + the method's position in its codes otherwise.
+template <class Method>
+int OptionalIndexOf(const std::optional<Method>& method) {
+  if (!method) return 0;
+  const auto codes = MethodCodes<Method>();
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i].method == *method) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+template <class Method>
+std::optional<Method> OptionalAt(int choiceIndex) {
+  const auto codes = MethodCodes<Method>();
+  if (choiceIndex < 1 || choiceIndex > static_cast<int>(codes.size())) return std::nullopt;
+  return codes[static_cast<size_t>(choiceIndex) - 1].method;
+}
+
+}  // namespace
+
+int ChoiceIndexOf(const std::optional<CentringMethod>& method) { return OptionalIndexOf(method); }
+
+std::optional<CentringMethod> CentringAt(int choiceIndex) {
+  return OptionalAt<CentringMethod>(choiceIndex);
+}
+
+int ChoiceIndexOf(const std::optional<ResidualFillMethod>& method) {
+  return OptionalIndexOf(method);
+}
+
+std::optional<ResidualFillMethod> ResidualFillAt(int choiceIndex) {
+  return OptionalAt<ResidualFillMethod>(choiceIndex);
+}
+
 int DecimalIndexOf(int decimalCode) { return decimalCode == kDecimalComma ? 1 : 0; }
 
 int DecimalAt(int radioIndex) { return radioIndex == 1 ? kDecimalComma : kDecimalPoint; }

@@ -7,6 +7,8 @@
 // tab 1). The numbers of the methods themselves are mapped in
 // engine/AnalysisSettings.h.
 
+#include <optional>
+
 #include "engine/AnalysisSettings.h"
 
 namespace vorel {
@@ -23,6 +25,14 @@ ValidEntriesMethod ValidEntriesMethodAt(int choiceIndex);
 // The forecast's formula ("Recurrent" 0, "Vector" 1).
 int RadioIndexOf(ForecastMethod method);
 ForecastMethod ForecastMethodAt(int radioIndex);
+
+// The fill options' combo boxes: the method's default (nothing set) 0, then
+// the methods in the order of their codes (centring: none 1, mean 2, line 3;
+// residual fill: none 1, linear 2, AR 3).
+int ChoiceIndexOf(const std::optional<CentringMethod>& method);
+std::optional<CentringMethod> CentringAt(int choiceIndex);
+int ChoiceIndexOf(const std::optional<ResidualFillMethod>& method);
+std::optional<ResidualFillMethod> ResidualFillAt(int choiceIndex);
 
 // The option codes of InputFormat.h (50 point, 51 comma; 40 space, 41 tab).
 int DecimalIndexOf(int decimalCode);

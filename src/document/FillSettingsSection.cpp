@@ -1,0 +1,87 @@
+#include "document/FillSettingsSection.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "document/dialogs/DataExchange.h"
+
+namespace vorel {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::pair<std::string, std::string> KeyAndValue(const std::string& line) {
+  std::string words[2];
+  size_t pos = 0;
+  for (std::string& word : words) {
+    while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    const size_t begin = pos;
+    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
+    word = line.substr(begin, pos - begin);
+  }
+  return {words[0], words[1]};
+}
+
+template <class Method>
+std::string OptionalName(const std::optional<Method>& method) {
+  return method ? std::string(NameOf(*method)) : std::string("default");
+}
+
+// The method named, nothing set for "default"; false for another word.
+template <class Method>
+bool ReadOptional(const std::string& value, std::optional<Method>& member) {
+  if (value == "default") {
+    member.reset();
+    return true;
+  }
+  if (const auto m = MethodOfName<Method>(value)) {
+    member = *m;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string FillSettingsSection(const AnalysisSettings& s) {
+  char tolerance[64];
+  std::snprintf(tolerance, sizeof tolerance, "%.17g", s.iterativeTolerance);
+  std::string out = "FILL\n";
+  out += "Rec_Method: " + std::string(NameOf(s.reconstructionMethod)) + "\n";
+  out += "Fill_Centring: " + OptionalName(s.centring) + "\n";
+  out += "Fill_Residual: " + OptionalName(s.residualFill) + "\n";
+  out += std::string("Fill_Tolerance: ") + tolerance + "\n";
+  out += "Fill_MaxIterations: " + std::to_string(s.iterativeMaxIterations) + "\n";
+  out += "Fill_Period: " +
+         (s.stateSpacePeriod < 0 ? std::string("none") : std::to_string(s.stateSpacePeriod)) + "\n";
+  return out;
+}
+
+void ReadFillSettings(const std::vector<std::string>& lines, AnalysisSettings& s) {
+  for (const std::string& line : lines) {
+    const auto [key, value] = KeyAndValue(line);
+    if (key == "Rec_Method:") {
+      if (const auto m = MethodOfName<ReconstructionMethod>(value)) s.reconstructionMethod = *m;
+    } else if (key == "Fill_Centring:") {
+      ReadOptional(value, s.centring);
+    } else if (key == "Fill_Residual:") {
+      ReadOptional(value, s.residualFill);
+    } else if (key == "Fill_Tolerance:") {
+      const auto v = ParseRealField(value);
+      if (v && std::isfinite(*v) && *v > 0.0) s.iterativeTolerance = *v;
+    } else if (key == "Fill_MaxIterations:") {
+      const auto v = ParseIntegerField(value);
+      if (v && *v >= 1) s.iterativeMaxIterations = *v;
+    } else if (key == "Fill_Period:") {
+      if (value == "none") {
+        s.stateSpacePeriod = -1;
+      } else if (const auto v = ParseIntegerField(value); v && (*v == 0 || *v >= 2)) {
+        s.stateSpacePeriod = *v;
+      }
+    }
+  }
+}
+
+}  // namespace vorel
