@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "document/dialogs/CDialogFillOptions.h"
 #include "document/dialogs/DataExchange.h"
 
 namespace vorel {
@@ -54,8 +55,7 @@ std::string FillSettingsSection(const AnalysisSettings& s) {
   out += "Fill_Residual: " + OptionalName(s.residualFill) + "\n";
   out += std::string("Fill_Tolerance: ") + tolerance + "\n";
   out += "Fill_MaxIterations: " + std::to_string(s.iterativeMaxIterations) + "\n";
-  out += "Fill_Period: " +
-         (s.stateSpacePeriod < 0 ? std::string("none") : std::to_string(s.stateSpacePeriod)) + "\n";
+  out += "Fill_Period: " + CDialogFillOptions::PeriodText(s.stateSpacePeriod) + "\n";
   return out;
 }
 
@@ -75,11 +75,7 @@ void ReadFillSettings(const std::vector<std::string>& lines, AnalysisSettings& s
       const auto v = ParseIntegerField(value);
       if (v && *v >= 1) s.iterativeMaxIterations = *v;
     } else if (key == "Fill_Period:") {
-      if (value == "none") {
-        s.stateSpacePeriod = -1;
-      } else if (const auto v = ParseIntegerField(value); v && (*v == 0 || *v >= 2)) {
-        s.stateSpacePeriod = *v;
-      }
+      if (const auto v = CDialogFillOptions::PeriodOfText(value)) s.stateSpacePeriod = *v;
     }
   }
 }

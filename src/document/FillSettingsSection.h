@@ -8,7 +8,7 @@
 //   Fill_Residual: default          default | none | linear | ar
 //   Fill_Tolerance: 1e-06           above 0
 //   Fill_MaxIterations: 100         1 and more
-//   Fill_Period: 0                  0 (found) | none | 2 and more
+//   Fill_Period: found              found | none | 2 and more
 //
 // "default" leaves the option unset: the method's own default applies.
 

@@ -58,11 +58,12 @@ TEST(FillChoicesTest, EveryMethodAndOptionRoundTripsThroughItsIndex) {
 }
 
 TEST(FillChoicesTest, PeriodTexts) {
-  EXPECT_EQ(F::PeriodText(0), "0");
+  EXPECT_EQ(F::PeriodText(0), "found");
   EXPECT_EQ(F::PeriodText(-1), "none");
   EXPECT_EQ(F::PeriodText(12), "12");
-  EXPECT_EQ(F::PeriodOfText(" 0 "), 0);
+  EXPECT_EQ(F::PeriodOfText(" Found "), 0);
   EXPECT_EQ(F::PeriodOfText("None"), -1);
+  EXPECT_EQ(F::PeriodOfText(" 0 "), -1);  // as vorel-batch's --period 0
   EXPECT_EQ(F::PeriodOfText("2"), 2);
   EXPECT_EQ(F::PeriodOfText("365"), 365);
   for (const char* bad : {"1", "-1", "-12", "", "twelve", "12.5", "3x"}) {

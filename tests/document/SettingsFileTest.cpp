@@ -128,7 +128,7 @@ TEST_F(SettingsFileTest, SaveAllWritesTheCurrentStateLiterally) {
   // Then the reconstruction method and the gap-filling options, at their defaults.
   expected +=
       "FILL\nRec_Method: projection\nFill_Centring: default\nFill_Residual: default\n"
-      "Fill_Tolerance: 9.9999999999999995e-07\nFill_MaxIterations: 100\nFill_Period: 0\n";
+      "Fill_Tolerance: 9.9999999999999995e-07\nFill_MaxIterations: 100\nFill_Period: found\n";
   EXPECT_EQ(ReadAll(IniPath()), expected);
   EXPECT_TRUE(host.messages.empty());
 }

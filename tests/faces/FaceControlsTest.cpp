@@ -264,7 +264,7 @@ const std::vector<Case>& Cases() {
         {CDialogFillOptions::kIdTolerance, Kind::Edit, "Tolerance (of the range):"},
         {CDialogFillOptions::kIdMaxIterations, Kind::Edit, "Maximum iterations:"},
         {CDialogFillOptions::kIdPeriod, Kind::Edit,
-         "Seasonal period (0 found, none, or 2 and more):"},
+         "Seasonal period (found, none or 0, or 2 and more):"},
         {kIdOk, Kind::Default, "Ok"},
         {kIdCancel, Kind::Button, "Cancel"}}},
       {"W-correlations",

@@ -20,7 +20,7 @@ FaceDescription FillOptions() {
               Edit(D::kIdTolerance, "Tolerance (of the range):").In(iterative).At(1, 0).Width(12),
               Edit(D::kIdMaxIterations, "Maximum iterations:").In(iterative).At(2, 0).Width(12),
               Group(stateSpace).At(3, 0),
-              Edit(D::kIdPeriod, "Seasonal period (0 found, none, or 2 and more):")
+              Edit(D::kIdPeriod, "Seasonal period (found, none or 0, or 2 and more):")
                   .In(stateSpace)
                   .At(0, 0)
                   .Width(12),

@@ -96,6 +96,7 @@ std::vector<std::string> CDialogFillOptions::ResidualLines() const {
 }
 
 std::string CDialogFillOptions::PeriodText(int p) {
+  if (p == 0) return "found";
   return p < 0 ? std::string("none") : std::to_string(p);
 }
 
@@ -103,10 +104,12 @@ std::optional<int> CDialogFillOptions::PeriodOfText(const std::string& text) {
   const std::string t = Trimmed(text);
   std::string lower;
   for (char c : t) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // As vorel-batch's --period and Python's period: 0 is none.
+  if (lower == "found") return 0;
   if (lower == "none") return -1;
   const std::optional<int> p = ParseIntegerField(t);
   if (!p || *p < 0 || *p == 1) return std::nullopt;
-  return p;
+  return *p == 0 ? -1 : *p;
 }
 
 void CDialogFillOptions::OnInitDialog() {

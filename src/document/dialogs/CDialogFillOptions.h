@@ -13,7 +13,7 @@ namespace vorel {
 // state space, linear): the centring and the residual fill, each with an
 // entry for the method's own default (the setting left unset), the iterative
 // fill's tolerance and maximum iterations, and the state-space fill's
-// seasonal period ("0" found from the periodogram, "none", or P >= 2). The
+// seasonal period ("found" from the periodogram, "none" or 0, or P >= 2). The
 // choices start from the settings; an accepted OK writes them into the
 // settings, a refused one (a tolerance not above 0, iterations below 1, a
 // period of 1 or below 0) shows why and changes nothing.
@@ -32,8 +32,8 @@ class CDialogFillOptions : public Dialog {
   static constexpr const char* kMessageIterations =
       "The maximum number of iterations must be at least 1.";
   static constexpr const char* kMessagePeriod =
-      "The seasonal period must be 0 (found from the periodogram), none, or a whole number of at "
-      "least 2.";
+      "The seasonal period must be found (from the periodogram), none (or 0), or a whole number "
+      "of at least 2.";
 
   CDialogFillOptions(UiHost& host, AnalysisSettings& settings, ReconstructionMethod method);
   const char* className() const override { return "CDialogFillOptions"; }
@@ -51,7 +51,7 @@ class CDialogFillOptions : public Dialog {
   int residualIndex = 0;
   double tolerance = 1e-6;
   int maxIterations = 100;
-  std::string period = "0";
+  std::string period = "found";
   std::string methodText;
 
   void OnInitDialog() override;
