@@ -77,6 +77,39 @@ int FillChoice::Pick(const CrossValidationTable& table, const std::vector<char>&
   return best;
 }
 
+void FillChoice::Confirm(const MaskedSeries& series, const AnalysisSettings& settings,
+                         const TrajectoryFill& trajectoryFill, ProgressSink* progress,
+                         const std::vector<char>& eligible, FillChoiceResult& out) {
+  const CrossValidationTable& t = out.table;
+  std::vector<char> ssa(eligible);
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    if (t.rows[i].method != ReconstructionMethod::kIterative) ssa[i] = 0;
+  }
+  const int bestSsa = Pick(t, ssa);
+  if (bestSsa < 0) return;
+  const CrossValidationRow& b = t.rows[static_cast<size_t>(bestSsa)];
+  CrossValidationOptions fresh = out.options;
+  fresh.seed = out.options.seed + static_cast<std::uint64_t>(std::max(1, out.options.seeds));
+  fresh.windows = {b.window};
+  fresh.ranks = {b.rank};
+  out.confirmation = FillCrossValidation::Run(
+      series, FillCrossValidation::Apply(b, settings), fresh, progress, trajectoryFill);
+  const CrossValidationTable& c = out.confirmation;
+  const int winner = Pick(c, std::vector<char>(c.rows.size(), 1));
+  if (winner < 0) return;
+  const CrossValidationRow& w = c.rows[static_cast<size_t>(winner)];
+  if (w.method == ReconstructionMethod::kIterative) {
+    out.chosen = bestSsa;
+    return;
+  }
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    if (t.rows[i].method == w.method && eligible[i] != 0 && Filled(t.rows[i])) {
+      out.chosen = static_cast<int>(i);
+      return;
+    }
+  }
+}
+
 FillChoiceResult FillChoice::Run(const MaskedSeries& series, const AnalysisSettings& settings,
                                  const FillChoiceRequest& request, ProgressSink* progress,
                                  const TrajectoryFill& trajectoryFill) {
@@ -117,6 +150,7 @@ FillChoiceResult FillChoice::Run(const MaskedSeries& series, const AnalysisSetti
     }
   }
   out.chosen = Pick(t, eligible);
+  if (request.method) Confirm(series, settings, trajectoryFill, progress, eligible, out);
   if (request.AnyChoice() && out.chosen < 0) throw ExceptionNoFillCrossValidated();
   if (out.chosen >= 0) {
     // The best row of another kind: another method (for the iterative fill
@@ -146,6 +180,25 @@ std::string FillChoiceResult::Summary() const {
   if (chosen < 0) return "no fill could be cross-validated";
   const CrossValidationRow& c = table.rows[static_cast<size_t>(chosen)];
   std::string s = c.Label() + ": cross-validated RMSE " + Number(c.rmse);
+  // The comparison with the other kinds on the fresh samples, when they decided.
+  if (!confirmation.rows.empty()) {
+    const CrossValidationRow* mine = nullptr;
+    const CrossValidationRow* other = nullptr;
+    for (const CrossValidationRow& r : confirmation.rows) {
+      if (r.refused != 0) continue;
+      if (r.method == c.method) {
+        mine = &r;
+      } else if (other == nullptr || r.rmse < other->rmse) {
+        other = &r;
+      }
+    }
+    if (mine != nullptr && other != nullptr) {
+      const double gain = other->rmse > 0.0 ? 100.0 * (1.0 - mine->rmse / other->rmse) : 0.0;
+      return s + "; on fresh samples " + Number(mine->rmse) + ", " + Number(std::abs(gain)) +
+             (gain >= 0.0 ? " % below " : " % above ") + other->Label() + " (" +
+             Number(other->rmse) + ")";
+    }
+  }
   if (runnerUp >= 0) {
     const CrossValidationRow& r = table.rows[static_cast<size_t>(runnerUp)];
     const double gain = r.rmse > 0.0 ? 100.0 * (1.0 - c.rmse / r.rmse) : 0.0;

@@ -46,6 +46,10 @@ struct FillChoiceResult {
   // The best row of another kind of fill than the chosen one (another
   // method, or for a check any other row), -1 when none.
   int runnerUp = -1;
+  // For a choice among every kind of fill: the SSA fill picked from the
+  // table and the references again, on fresh hidden samples (the seeds that
+  // follow the table's), which decide between them; empty otherwise.
+  CrossValidationTable confirmation;
   // True when the request asked for a choice (it is then applied to settings).
   bool applied = false;
   // The settings with the chosen row applied (the settings as given when
@@ -80,6 +84,15 @@ class FillChoice {
   // linear interpolation. So a fill that wins by the luck of one sample does
   // not displace a steadier one. -1 when no row qualifies. O(rows x runs).
   static int Pick(const CrossValidationTable& table, const std::vector<char>& eligible);
+
+ private:
+  // The SSA fill picked among many scores best on the samples it was picked
+  // on partly by luck (the least of many noisy errors): it meets the
+  // references again on fresh samples, and the choice rule on those decides
+  // out.chosen. Costs the picked fill and the references once more.
+  static void Confirm(const MaskedSeries& series, const AnalysisSettings& settings,
+                      const TrajectoryFill& trajectoryFill, ProgressSink* progress,
+                      const std::vector<char>& eligible, FillChoiceResult& out);
 };
 
 }  // namespace vorel
