@@ -197,7 +197,7 @@ TEST_F(FillOptionsDialogTest, MethodOptionsOpensTheOptionsOfTheChosenMethod) {
         EXPECT_EQ(c.State(F::kIdResidual), 0);
         EXPECT_EQ(c.Text(F::kIdTolerance), "1e-06");
         EXPECT_EQ(c.Text(F::kIdMaxIterations), "100");
-        EXPECT_EQ(c.Text(F::kIdPeriod), "0");
+        EXPECT_EQ(c.Text(F::kIdPeriod), "found");
       })
       .Cancel();
   host.Expect("CDialogProjectionOptions").Cancel();
@@ -241,7 +241,8 @@ TEST_F(FillOptionsDialogTest, AcceptedOptionsReachTheSettings) {
       {1, 3, "0.5", "1", "12", CentringMethod::None, ResidualFillMethod::Ar, 0.5, 1, 12},
       {2, 1, " 2e-9 ", "100000", "2", CentringMethod::Mean, ResidualFillMethod::None, 2e-9, 100000,
        2},
-      {0, 0, "1e-6", "100", "0", std::nullopt, std::nullopt, 1e-6, 100, 0},
+      {0, 0, "1e-6", "100", "found", std::nullopt, std::nullopt, 1e-6, 100, 0},
+      {0, 0, "1e-6", "100", "0", std::nullopt, std::nullopt, 1e-6, 100, -1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tolerance);
