@@ -47,9 +47,8 @@ struct FillChoiceResult {
   // method, or for a check any other row), -1 when none.
   int runnerUp = -1;
   // For a choice among every kind of fill: the SSA fill picked from the
-  // table and the references again, on twice as many fresh hidden samples
-  // (the seeds that follow the table's), which decide between them; empty
-  // otherwise.
+  // table and the references again, on fresh hidden samples (the seeds that
+  // follow the table's), which decide between them; empty otherwise.
   CrossValidationTable confirmation;
   // True when the request asked for a choice (it is then applied to settings).
   bool applied = false;
