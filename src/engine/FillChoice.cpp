@@ -94,8 +94,8 @@ void FillChoice::Confirm(const MaskedSeries& series, const AnalysisSettings& set
   fresh.seed = out.options.seed + static_cast<std::uint64_t>(std::max(1, out.options.seeds));
   fresh.windows = {b.window};
   fresh.ranks = {b.rank};
-  out.confirmation = FillCrossValidation::Run(
-      series, FillCrossValidation::Apply(b, settings), fresh, progress, trajectoryFill);
+  out.confirmation = FillCrossValidation::Run(series, FillCrossValidation::Apply(b, settings),
+                                              fresh, progress, trajectoryFill);
   const CrossValidationTable& c = out.confirmation;
   const int winner = Pick(c, std::vector<char>(c.rows.size(), 1));
   if (winner < 0) return;
