@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 
+#include "engine/FillChoice.h"
 #include "engine/FillCrossValidation.h"
 #include "engine/IterativeFill.h"
 #include "engine/LeadingEigenStep.h"
@@ -85,12 +86,14 @@ void BM_CrossValidationGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossValidationGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The automatic choice (--method auto) at N = 3,000.
+// The automatic choice (--method auto) at N = 3,000: the table of every
+// candidate and the confirmation on fresh samples.
 void BM_AutoChoice(benchmark::State& state) {
   const MaskedSeries s = GappySeries(3000, 4);
+  FillChoiceRequest request;
+  request.method = true;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        FillCrossValidation::Auto(s, AnalysisSettings{}, CrossValidationOptions{}));
+    benchmark::DoNotOptimize(FillChoice::Run(s, AnalysisSettings{}, request));
   }
 }
 BENCHMARK(BM_AutoChoice)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -88,12 +88,14 @@ void FillChoice::Confirm(const MaskedSeries& series, const AnalysisSettings& set
   const int bestSsa = Pick(t, ssa);
   if (bestSsa < 0) return;
   const CrossValidationRow& b = t.rows[static_cast<size_t>(bestSsa)];
+  // As many fresh samples as the grid had. (Twice as many were measured too:
+  // they kept the state-space fill more often, worse on short gaps.)
   CrossValidationOptions fresh = out.options;
   fresh.seed = out.options.seed + static_cast<std::uint64_t>(std::max(1, out.options.seeds));
   fresh.windows = {b.window};
   fresh.ranks = {b.rank};
-  out.confirmation = FillCrossValidation::Run(
-      series, FillCrossValidation::Apply(b, settings), fresh, progress, trajectoryFill);
+  out.confirmation = FillCrossValidation::Run(series, FillCrossValidation::Apply(b, settings),
+                                              fresh, progress, trajectoryFill);
   const CrossValidationTable& c = out.confirmation;
   const int winner = Pick(c, std::vector<char>(c.rows.size(), 1));
   if (winner < 0) return;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -15,6 +16,7 @@
 #include "engine/GapFiller.h"
 #include "engine/IterativeFill.h"
 #include "engine/SeasonalPeriod.h"
+#include "engine/SerialBlas.h"
 
 namespace vorel {
 
@@ -176,25 +178,30 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
     if (!failure) failure = e;
     stop = true;
   };
+  {
+    // Our threads take the cores: OpenBLAS's own would only wait for one.
+    std::optional<SerialBlas> serialBlas;
+    if (total > 1 && omp_get_max_threads() > 1) serialBlas.emplace();
 #pragma omp parallel for schedule(dynamic, 1) if (total > 1)
-  for (int i = 0; i < total; ++i) {
-    if (stop) continue;
-    Task& task = tasks[static_cast<size_t>(i)];
-    try {
-      task.signals = Signals(samples[static_cast<size_t>(task.seed)], settings,
-                             families[static_cast<size_t>(task.family)], trajectoryFill);
-    } catch (const AbstractException&) {
-      task.refused = true;
-    } catch (...) {
-      fail(std::current_exception());
-    }
-    ++done;
-    if (omp_get_thread_num() == 0 && progress != nullptr) {
+    for (int i = 0; i < total; ++i) {
+      if (stop) continue;
+      Task& task = tasks[static_cast<size_t>(i)];
       try {
-        for (; stepsDone < done; ++stepsDone) progress->step();
-        if (progress->cancelled()) stop = true;
+        task.signals = Signals(samples[static_cast<size_t>(task.seed)], settings,
+                               families[static_cast<size_t>(task.family)], trajectoryFill);
+      } catch (const AbstractException&) {
+        task.refused = true;
       } catch (...) {
         fail(std::current_exception());
+      }
+      ++done;
+      if (omp_get_thread_num() == 0 && progress != nullptr) {
+        try {
+          for (; stepsDone < done; ++stepsDone) progress->step();
+          if (progress->cancelled()) stop = true;
+        } catch (...) {
+          fail(std::current_exception());
+        }
       }
     }
   }
