@@ -7,7 +7,6 @@
 #include <cmath>
 #include <exception>
 #include <map>
-#include <optional>
 #include <random>
 #include <set>
 
@@ -179,9 +178,10 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
     stop = true;
   };
   {
-    // Our threads take the cores: OpenBLAS's own would only wait for one.
-    std::optional<SerialBlas> serialBlas;
-    if (total > 1 && omp_get_max_threads() > 1) serialBlas.emplace();
+    // Our threads take the cores: OpenBLAS's own would only wait for one. It
+    // stays on one thread with one core too, so that the table (the AR
+    // residual's band solve among others) does not depend on the cores.
+    const SerialBlas serialBlas;
 #pragma omp parallel for schedule(dynamic, 1) if (total > 1)
     for (int i = 0; i < total; ++i) {
       if (stop) continue;
