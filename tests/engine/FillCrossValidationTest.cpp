@@ -15,17 +15,7 @@ namespace {
 
 using test::kNaN;
 using test::MakeSeries;
-
-std::vector<double> TwoSines(int n, double noise, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::normal_distribution<double> g(0.0, noise);
-  const double pi = std::acos(-1.0);
-  std::vector<double> v(static_cast<size_t>(n));
-  for (int t = 1; t <= n; ++t) {
-    v[t - 1] = 2.0 * std::sin(2 * pi * t / 12.0) + 1.2 * std::cos(2 * pi * t / 5.3) + g(rng);
-  }
-  return v;
-}
+using test::TwoSines;
 
 TEST(FillCrossValidation, HidesPresentInteriorRunsOnlyAndRepeatsBySeed) {
   std::vector<double> v = TwoSines(400, 0.3, 1);

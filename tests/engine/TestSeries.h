@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "engine/AnalysisSettings.h"
@@ -12,6 +13,20 @@
 namespace vorel::test {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// 2 sin(2 pi t / 12) + 1.2 cos(2 pi t / 5.3) plus seeded Gaussian noise,
+// t = 1..n: a signal of rank 4.
+inline std::vector<double> TwoSines(int n, double noise, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::normal_distribution<double> g(0.0, noise);
+  const double pi = std::acos(-1.0);
+  std::vector<double> v(static_cast<size_t>(n));
+  for (int t = 1; t <= n; ++t) {
+    v[static_cast<size_t>(t - 1)] =
+        2.0 * std::sin(2 * pi * t / 12.0) + 1.2 * std::cos(2 * pi * t / 5.3) + g(rng);
+  }
+  return v;
+}
 
 // A series from values; NaN marks a missing element (stored as 0).
 inline MaskedSeries MakeSeries(const std::vector<double>& values) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "FaceDriver.h"
+#include "WindowProgram.h"
 #include "app/Application.h"
 #include "app/CommandActions.h"
 #include "app/MainWindow.h"
@@ -28,56 +29,9 @@ using test::FaceDriver;
 
 namespace {
 
-const QString kExamples = QStringLiteral(VOREL_EXAMPLES_DIR);
 using D = CDialogCheckFilling;
 
-struct Program {
-  QTemporaryDir folder;
-  QtHost host;
-  QStringList files;
-  QStringList messages;
-  std::unique_ptr<CVorelDoc> document;
-  std::unique_ptr<MainWindow> window;
-  FaceDriver driver;
-
-  Program() {
-    host.SetProgramFolder(folder.path());
-    host.seams().fileDialog = [this](const FileDialogRequest&, bool) -> std::optional<std::string> {
-      if (files.isEmpty()) return std::nullopt;
-      return files.takeFirst().toStdString();
-    };
-    host.seams().messageBox = [this](const std::string& text, bool) {
-      messages << QString::fromStdString(text);
-    };
-    document = std::make_unique<CVorelDoc>(host);
-    document->LoadGraphSettings();
-    window = std::make_unique<MainWindow>(*document, host);
-    window->resize(900, 650);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void Run(int id) {
-    QAction* action = window->actions().action(id);
-    QVERIFY2(action != nullptr && action->isEnabled(), qPrintable(QString::number(id)));
-    action->trigger();
-    QTest::qWait(20);
-  }
-  void ExpectQuiet(const char* step) {
-    QVERIFY2(messages.isEmpty(), qPrintable(QString(step) + ": " + messages.join(" | ")));
-    QVERIFY2(driver.faults.isEmpty(), qPrintable(QString(step) + ": " + driver.faults.join(" | ")));
-    QVERIFY2(driver.idle(), qPrintable(QString(step) + ": a dialog did not open"));
-  }
-  VorelView* view() const { return window->view(); }
-  void OpenCo2() {
-    files << QDir(kExamples).filePath("co2-gaps.txt");
-    driver.Expect("CDialogFileChoice", [](DialogFace& f) {
-      FaceDriver::Click(f, CDialogFileChoice::kIdOpenFile);
-      FaceDriver::DoubleClickRow(f, CDialogFileChoice::kIdNames, 0);
-      FaceDriver::Click(f, kIdOk);
-    });
-    Run(kCmdOpenData);
-    ExpectQuiet("open data");
-  }
+struct Program : test::WindowProgram {
   // The dialog answered: a refused grid first, then L = 24, 36 and r = 1..6 on
   // two seeds.
   void ExpectCheck() {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "FaceDriver.h"
+#include "WindowProgram.h"
 #include "app/CommandActions.h"
 #include "app/MainWindow.h"
 #include "app/QtHost.h"
@@ -33,41 +34,7 @@ namespace {
 
 const QString kExamples = QStringLiteral(VOREL_EXAMPLES_DIR);
 
-struct Program {
-  QTemporaryDir folder;
-  QtHost host;
-  QStringList files;
-  QStringList messages;
-  std::unique_ptr<CVorelDoc> document;
-  std::unique_ptr<MainWindow> window;
-  FaceDriver driver;
-
-  Program() {
-    host.SetProgramFolder(folder.path());
-    host.seams().fileDialog = [this](const FileDialogRequest&, bool) -> std::optional<std::string> {
-      if (files.isEmpty()) return std::nullopt;
-      return files.takeFirst().toStdString();
-    };
-    host.seams().messageBox = [this](const std::string& text, bool) {
-      messages << QString::fromStdString(text);
-    };
-    document = std::make_unique<CVorelDoc>(host);
-    window = std::make_unique<MainWindow>(*document, host);
-    window->resize(900, 650);
-    window->show();
-  }
-  void Run(int id) {
-    QAction* action = window->actions().action(id);
-    QVERIFY2(action != nullptr && action->isEnabled(), qPrintable(QString::number(id)));
-    action->trigger();
-    QTest::qWait(20);
-  }
-  void ExpectQuiet(const char* step) {
-    QVERIFY2(messages.isEmpty(), qPrintable(QString(step) + ": " + messages.join(" | ")));
-    QVERIFY2(driver.faults.isEmpty(), qPrintable(QString(step) + ": " + driver.faults.join(" | ")));
-    QVERIFY2(driver.idle(), qPrintable(QString(step) + ": a dialog did not open"));
-  }
-};
+struct Program : test::WindowProgram {};
 
 // Moves a drop-down list to index by the keyboard, as a user does.
 void ChooseInCombo(DialogFace& f, int id, int index) {

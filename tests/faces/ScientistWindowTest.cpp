@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "FaceDriver.h"
+#include "WindowProgram.h"
 #include "app/Application.h"
 #include "app/CommandActions.h"
 #include "app/HelpWindow.h"
@@ -51,57 +52,14 @@ namespace {
 
 const QString kExamples = QStringLiteral(VOREL_EXAMPLES_DIR);
 
-struct Program {
-  QTemporaryDir folder;
-  QtHost host;
-  QStringList files;
-  QStringList messages;
-  std::unique_ptr<CVorelDoc> document;
-  std::unique_ptr<MainWindow> window;
-  FaceDriver driver;
-
-  Program() {
-    host.SetProgramFolder(folder.path());
-    host.seams().fileDialog = [this](const FileDialogRequest&, bool) -> std::optional<std::string> {
-      if (files.isEmpty()) return std::nullopt;
-      return files.takeFirst().toStdString();
-    };
-    host.seams().messageBox = [this](const std::string& text, bool) {
-      messages << QString::fromStdString(text);
-    };
-    document = std::make_unique<CVorelDoc>(host);
-    document->LoadGraphSettings();
-    window = std::make_unique<MainWindow>(*document, host);
-    window->resize(900, 650);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-  }
-  void Run(int id) {
-    QAction* action = window->actions().action(id);
-    QVERIFY2(action != nullptr && action->isEnabled(), qPrintable(QString::number(id)));
-    action->trigger();
-    QTest::qWait(20);
-  }
-  void ExpectQuiet(const char* step) {
-    QVERIFY2(messages.isEmpty(), qPrintable(QString(step) + ": " + messages.join(" | ")));
-    QVERIFY2(driver.faults.isEmpty(), qPrintable(QString(step) + ": " + driver.faults.join(" | ")));
-    QVERIFY2(driver.idle(), qPrintable(QString(step) + ": a dialog did not open"));
-  }
-  VorelView* view() const { return window->view(); }
+struct Program : test::WindowProgram {
   Graph& graph() const { return view()->graphs()[GraphIndexOfPage(document->currentPage)]; }
   GraphOptions& options() const {
     return document->graphOptions[GraphIndexOfPage(document->currentPage)];
   }
-  // The co2 series with gaps, opened as the README's quick start does.
+  // The co2 series with gaps, opened as the README's quick start does, drawn.
   void OpenCo2() {
-    files << QDir(kExamples).filePath("co2-gaps.txt");
-    driver.Expect("CDialogFileChoice", [](DialogFace& f) {
-      FaceDriver::Click(f, CDialogFileChoice::kIdOpenFile);
-      FaceDriver::DoubleClickRow(f, CDialogFileChoice::kIdNames, 0);
-      FaceDriver::Click(f, kIdOk);
-    });
-    Run(kCmdOpenData);
-    ExpectQuiet("open data");
+    test::WindowProgram::OpenCo2();
     view()->repaint();
   }
 };
