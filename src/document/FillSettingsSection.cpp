@@ -3,27 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "document/SettingsWords.h"
 #include "document/dialogs/CDialogFillOptions.h"
 #include "document/dialogs/DataExchange.h"
 
 namespace vorel {
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::pair<std::string, std::string> KeyAndValue(const std::string& line) {
-  std::string words[2];
-  size_t pos = 0;
-  for (std::string& word : words) {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    const size_t begin = pos;
-    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
-    word = line.substr(begin, pos - begin);
-  }
-  return {words[0], words[1]};
-}
 
 template <class Method>
 std::string OptionalName(const std::optional<Method>& method) {
@@ -61,7 +46,7 @@ std::string FillSettingsSection(const AnalysisSettings& s) {
 
 void ReadFillSettings(const std::vector<std::string>& lines, AnalysisSettings& s) {
   for (const std::string& line : lines) {
-    const auto [key, value] = KeyAndValue(line);
+    const auto [key, value] = FirstTwoWords(line);
     if (key == "Rec_Method:") {
       if (const auto m = MethodOfName<ReconstructionMethod>(value)) s.reconstructionMethod = *m;
     } else if (key == "Fill_Centring:") {

@@ -14,6 +14,7 @@
 
 #include "document/FillSettingsSection.h"
 #include "document/SafeFileWriter.h"
+#include "document/SettingsWords.h"
 #include "document/dialogs/CDialogCheckFilling.h"
 
 namespace vorel {
@@ -30,23 +31,6 @@ constexpr std::array<const char*, kGraphCount> kSectionNames{
 constexpr size_t kDefaultSections = 8;
 // The section whose graph offers the logarithmic scale (the singular values).
 constexpr size_t kLogScaleSection = 2;
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// The first two blank-separated words of a line (empty when absent).
-std::array<std::string, 2> FirstTwoWords(const std::string& line) {
-  std::array<std::string, 2> words;
-  size_t pos = 0;
-  for (std::string& word : words) {
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    const size_t begin = pos;
-    while (pos < line.size() && !IsBlank(line[pos])) ++pos;
-    word = line.substr(begin, pos - begin);
-  }
-  return words;
-}
 
 // The decimal real a value begins with; 0 when it does not begin with one (or
 // the number is not finite).
@@ -237,7 +221,7 @@ std::string SettingsFile::DefaultContent() {
 static std::string GridWord(const std::string& text) {
   std::string word;
   for (char c : text) {
-    if (!IsBlank(c)) word += c;
+    if (!IsSettingsBlank(c)) word += c;
   }
   return word;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "document/CVorelDoc.h"
+#include "document/dialogs/DialogChoices.h"
 #include "engine/EigentripleCaption.h"
 #include "graphs/Graph.h"
 
@@ -33,23 +34,6 @@ std::string ParameterLine(const CVorelDoc& d, const PageResults& a) {
   return d.cadzowResult
              ? Format("Cadzow iterations: L=%d, N=%d", a.cadzowWindowLength, a.cadzowIterations)
              : Format("L=%d", a.windowLength);
-}
-
-// The caption of a reconstruction method on the pages.
-const char* ReconstructionCaption(ReconstructionMethod m) {
-  switch (m) {
-    case ReconstructionMethod::kPrincipalComponents:
-      return "PC";
-    case ReconstructionMethod::kProjection:
-      return "Projection";
-    case ReconstructionMethod::kIterative:
-      return "Iterative";
-    case ReconstructionMethod::kStateSpace:
-      return "State space";
-    case ReconstructionMethod::kLinear:
-      return "Linear";
-  }
-  return "Projection";
 }
 
 // Whether the reconstruction shown took a residual fill at gaps of the series.
@@ -102,8 +86,7 @@ MaskedSeries ResidualFillCurve(const PageResults& a) {
 std::string MethodsLine(const PageResults& a) {
   return std::string("Methods:   CM - ") +
          (a.covarianceMethod == CovarianceMethod::kSvd ? "SVD" : "Toeplitz") +
-         ",   Reconstruction - " +
-         ReconstructionCaption(a.reconstructionMethod) +
+         ",   Reconstruction - " + ReconstructionCaption(a.reconstructionMethod) +
          (HasResidualFill(a) ? ",   Residual fill - " + ResidualFillCaption(*a.fill)
                              : std::string());
 }

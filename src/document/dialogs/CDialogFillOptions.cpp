@@ -9,19 +9,6 @@
 namespace vorel {
 namespace {
 
-const char* MethodCaption(ReconstructionMethod m) {
-  switch (m) {
-    case ReconstructionMethod::kIterative:
-      return "Iterative";
-    case ReconstructionMethod::kStateSpace:
-      return "State space";
-    case ReconstructionMethod::kLinear:
-      return "Linear";
-    default:
-      return "Projection";
-  }
-}
-
 const char* CentringCaption(CentringMethod m) {
   switch (m) {
     case CentringMethod::Mean:
@@ -63,7 +50,7 @@ CDialogFillOptions::CDialogFillOptions(UiHost& host, AnalysisSettings& settings,
       maxIterations(settings.iterativeMaxIterations),
       period(PeriodText(settings.stateSpacePeriod)),
       methodText(std::string("Options of the gap-filling methods (chosen: ") +
-                 MethodCaption(method) + ")"),
+                 ReconstructionCaption(method) + ")"),
       settings_(settings),
       method_(method) {
   BindStatic(kIdMethod, methodText);

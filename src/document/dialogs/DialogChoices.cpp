@@ -99,4 +99,20 @@ int DelimiterIndexOf(int delimiterCode) { return delimiterCode == kDelimiterTab 
 
 int DelimiterAt(int radioIndex) { return radioIndex == 1 ? kDelimiterTab : kDelimiterSpace; }
 
+const char* ReconstructionCaption(ReconstructionMethod m) {
+  switch (m) {
+    case ReconstructionMethod::kPrincipalComponents:
+      return "PC";
+    case ReconstructionMethod::kProjection:
+      return "Projection";
+    case ReconstructionMethod::kIterative:
+      return "Iterative";
+    case ReconstructionMethod::kStateSpace:
+      return "State space";
+    case ReconstructionMethod::kLinear:
+      return "Linear";
+  }
+  return "Projection";
+}
+
 }  // namespace vorel

@@ -17,6 +17,9 @@ int RadioIndexOf(CovarianceMethod method);
 CovarianceMethod CovarianceMethodAt(int radioIndex);
 
 int RadioIndexOf(ReconstructionMethod method);
+// The caption of a reconstruction method on the pages and in the dialogs:
+// "PC", "Projection", "Iterative", "State space", "Linear".
+const char* ReconstructionCaption(ReconstructionMethod method);
 ReconstructionMethod ReconstructionMethodAt(int radioIndex);
 
 int ChoiceIndexOf(ValidEntriesMethod method);
