@@ -55,6 +55,21 @@ void BM_StructuralFitDummy(benchmark::State& state) {
 }
 BENCHMARK(BM_StructuralFitDummy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The automatic choice among the four candidates (level / trend, each with the
+// monthly dummy seasonal), N = 3,000 with 10 % hidden: what one hidden sample of
+// the cross-validated choice of a fill costs.
+void BM_StructuralFitAuto(benchmark::State& state) {
+  const MaskedSeries y = SeasonalSeries(3000, 12, 5);
+  int evaluations = 0;
+  for (auto _ : state) {
+    const StructuralFitResult r = StructuralFit::FitAuto(y, 12);
+    evaluations = r.evaluations;
+    benchmark::DoNotOptimize(r.logLikelihood);
+  }
+  state.counters["evaluations"] = evaluations;
+}
+BENCHMARK(BM_StructuralFitAuto)->Unit(benchmark::kMillisecond);
+
 // Daily data with a yearly period: h harmonics (2h + 1 states).
 void BM_StructuralFitYearlyTrig(benchmark::State& state) {
   const MaskedSeries y = SeasonalSeries(3000, 365, 2);

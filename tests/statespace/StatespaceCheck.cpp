@@ -4,10 +4,13 @@
 //
 // Input: {"y": [numbers or null], "trend": bool, "seasonal": "none" | "dummy" |
 // "trig", "period": P, "harmonics": h, "variances": {"irregular", "level",
-// "slope", "seasonal"}, "fit": bool}
+// "slope", "seasonal"}, "fit": bool, "auto": bool, "auto_period": P}
 // Output: {"loglike", "signal", "level", "diffuse_steps"} at the given
 // variances, and with "fit": true also {"fit": {"variances", "loglike",
-// "signal", "evaluations"}} of the maximum-likelihood fit.
+// "signal", "evaluations"}} of the maximum-likelihood fit, and with "auto":
+// true {"auto": {"trend", "seasonal", "period", "variances", "loglike", "aic",
+// "filled", "evaluations"}} of the model chosen among the candidates
+// (auto_period as FitAuto's period, default 0: found).
 
 #include <cmath>
 #include <fstream>
@@ -77,6 +80,20 @@ int Run(const json& in) {
                   {"loglike", fit.logLikelihood},
                   {"signal", VectorJson(fit.signal)},
                   {"evaluations", fit.evaluations}};
+  }
+  if (in.value("auto", false)) {
+    const StructuralFitResult fit = StructuralFit::FitAuto(y, in.value("auto_period", 0));
+    const char* form = fit.components.seasonal == SeasonalForm::Dummy           ? "dummy"
+                       : fit.components.seasonal == SeasonalForm::Trigonometric ? "trig"
+                                                                                : "none";
+    out["auto"] = {{"trend", fit.components.trend},
+                   {"seasonal", form},
+                   {"period", fit.components.period},
+                   {"variances", VariancesJson(fit.variances)},
+                   {"loglike", fit.logLikelihood},
+                   {"aic", fit.aic},
+                   {"filled", VectorJson(fit.filled)},
+                   {"evaluations", fit.evaluations}};
   }
   std::cout << out.dump() << "\n";
   return 0;
