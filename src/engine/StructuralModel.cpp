@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/StateSpaceExceptions.h"
 
@@ -63,6 +64,12 @@ StructuralModel::StructuralModel(const StructuralComponents& components) : compo
     }
     m_ += seasonalStates_;
   }
+  if (components.seasonal != SeasonalForm::Trigonometric) {
+    source_.assign(m_, -1);
+    if (!components.trend) source_[0] = 0;
+    if (components.trend) source_[1] = 1;
+    for (int i = 1; i < seasonalStates_; ++i) source_[seasonalStart_ + i] = seasonalStart_ + i - 1;
+  }
 }
 
 int StructuralModel::varianceCount() const {
@@ -119,13 +126,84 @@ void StructuralModel::ApplyTt(double* x) const {
   }
 }
 
-void StructuralModel::Propagate(Matrix& P) const {
-  // T P T^T: T on every column, then on every row (a row is a vector with
-  // stride m in column-major storage). Exactly symmetric in exact
-  // arithmetic; the rounding is made symmetric by mirroring the lower triangle.
-  for (int j = 0; j < m_; ++j) ApplyT(P.col(j).data(), 1);
-  for (int i = 0; i < m_; ++i) ApplyT(P.data() + i, m_);
-  P.triangularView<Eigen::StrictlyUpper>() = P.transpose();
+void StructuralModel::Propagate(const Matrix& P, const Vector& M, double c, Matrix& out,
+                                Matrix& sums) const {
+  const int m = m_;
+  if (source_.empty()) {
+    // T G T^T: T on every column, then on every row (a row is a vector with
+    // stride m in column-major storage). Exactly symmetric in exact
+    // arithmetic; the rounding is made symmetric by mirroring the lower triangle.
+    out = P;
+    if (c != 0.0) {
+      for (int j = 0; j < m; ++j) {
+        for (int i = 0; i < m; ++i) out(i, j) -= M(i) * M(j) * c;
+      }
+    }
+    for (int j = 0; j < m; ++j) ApplyT(out.col(j).data(), 1);
+    for (int i = 0; i < m; ++i) ApplyT(out.data() + i, m);
+    out.triangularView<Eigen::StrictlyUpper>() = out.transpose();
+    return;
+  }
+  // G = P - c M M^T. Rows of T that copy a state: (T G T^T)(i, j) =
+  // G(source i, source j); M(i) M(j) c is the same product both ways round,
+  // so the result is exactly symmetric. The states before the seasonal copy
+  // themselves (but the level with a trend); the dummy seasonal states after
+  // the first copy their predecessors.
+  const bool trend = components_.trend;
+  const bool dummy = components_.seasonal == SeasonalForm::Dummy;
+  const int s = seasonalStart_;
+  const int shifted = dummy ? seasonalStates_ - 1 : 0;
+  for (int j = 0; j < m; ++j) {
+    const int sj = source_[j];
+    if (sj < 0) continue;
+    const double mj = M(sj);
+    if (trend) {
+      out(1, j) = P(1, sj) - M(1) * mj * c;
+    } else {
+      out(0, j) = P(0, sj) - M(0) * mj * c;
+    }
+    if (shifted > 0) {
+      out.col(j).segment(s + 1, shifted) =
+          P.col(sj).segment(s, shifted) - (M.segment(s, shifted) * mj) * c;
+    }
+  }
+  // The sum rows r: u = G r^T, then (T G T^T)(i, row) = u(source i), and
+  // the corner elements r u.
+  if (trend) {
+    sums.col(0) = P.col(0) + P.col(1);
+    sums.col(0) -= M * ((M(0) + M(1)) * c);
+  }
+  if (dummy) {
+    sums.col(1) = P.col(s);
+    double ms = M(s);
+    for (int k = 1; k < seasonalStates_; ++k) {
+      sums.col(1) += P.col(s + k);
+      ms += M(s + k);
+    }
+    sums.col(1) = -sums.col(1);
+    sums.col(1) += M * (ms * c);
+  }
+  auto sumColumn = [&](int row, int which) {
+    for (int i = 0; i < m; ++i) {
+      const int si = source_[i];
+      if (si >= 0) {
+        out(i, row) = sums(si, which);
+        out(row, i) = out(i, row);
+      }
+    }
+  };
+  if (trend) {
+    sumColumn(0, 0);
+    out(0, 0) = sums(0, 0) + sums(1, 0);
+  }
+  if (dummy) {
+    sumColumn(s, 1);
+    out(s, s) = -sums.col(1).segment(s, seasonalStates_).sum();
+    if (trend) {
+      out(s, 0) = sums(0, 1) + sums(1, 1);
+      out(0, s) = out(s, 0);
+    }
+  }
 }
 
 void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var, Pass* pass) const {
@@ -156,6 +234,8 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
   Matrix Pinf = Matrix::Identity(m, m);
   Vector Minf = Vector::Zero(m);
   Vector Mst = Vector::Zero(m);
+  Matrix next(m, m);
+  Matrix sums(m, 2);
   bool diffuse = true;
   int diffuseUpdates = 0;
   double ll = 0.0;
@@ -209,9 +289,11 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
       }
       if (pass->store) pass->Mstar.insert(pass->Mstar.end(), Mst.data(), Mst.data() + m);
       ApplyT(a.data(), 1);
-      Propagate(Pstar);
-      Pstar.diagonal() += q;
-      Propagate(Pinf);
+      Propagate(Pstar, Mst, 0.0, next, sums);
+      next.diagonal() += q;
+      std::swap(Pstar, next);
+      Propagate(Pinf, Mst, 0.0, next, sums);
+      std::swap(Pinf, next);
       pass->diffuseSteps = t + 1;
       // Each diffuse update lowers the rank of P_inf by one, so after m of
       // them it is 0 in exact arithmetic; what is left is rounding (it can
@@ -222,6 +304,7 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
         diffuse = false;
       }
     } else {
+      double c = 0.0;
       if (present) {
         colsum(Pstar, Mst);
         const double F = zsum(Mst) + H;
@@ -230,7 +313,7 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
           kind = kRegular;
           ll -= 0.5 * (kLog2Pi + std::log(F) + v * v / F);
           a += Mst * (v / F);
-          Pstar.noalias() -= (Mst * Mst.transpose()) / F;
+          c = 1.0 / F;
           if (pass->store) {
             pass->v[t] = v;
             pass->F[t] = F;
@@ -241,8 +324,9 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
         }
       }
       ApplyT(a.data(), 1);
-      Propagate(Pstar);
-      Pstar.diagonal() += q;
+      Propagate(Pstar, Mst, c, next, sums);
+      next.diagonal() += q;
+      std::swap(Pstar, next);
     }
     if (pass->store) pass->kind[t] = kind;
   }

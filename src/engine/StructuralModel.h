@@ -85,8 +85,15 @@ class StructuralModel {
   // x := T^T x for a contiguous one. O(m).
   void ApplyT(double* x, Eigen::Index stride) const;
   void ApplyTt(double* x) const;
-  // P := T P T^T for a symmetric P. O(m^2).
-  void Propagate(Matrix& P) const;
+  // out := T (P - c M M^T) T^T for a symmetric P (out exactly symmetric,
+  // never P): the update for a present value (M = P Z^T, c = 1 / F) and the
+  // prediction in one pass; c = 0 for the prediction alone. For the level,
+  // the slope and the dummy seasonal each row of T but two (the level with a
+  // trend, the first seasonal) copies one state, so most of the result is
+  // the updated P shifted: O(m^2) with no products of matrices. The
+  // trigonometric form rotates rows and columns in place. `sums` is scratch
+  // space (m x 2).
+  void Propagate(const Matrix& P, const Vector& M, double c, Matrix& out, Matrix& sums) const;
 
   StructuralComponents components_;
   int m_ = 1;
@@ -98,6 +105,10 @@ class StructuralModel {
   std::vector<double> cos_;
   std::vector<double> sin_;
   std::vector<int> harmonicStates_;
+  // Level, slope and dummy seasonal: the state row i of T copies (source_[i]
+  // >= 0), or -1 for the rows that are sums (the level with a trend, the
+  // first dummy seasonal state).
+  std::vector<int> source_;
 };
 
 }  // namespace vorel
