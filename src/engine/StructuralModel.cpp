@@ -126,8 +126,14 @@ void StructuralModel::ApplyTt(double* x) const {
   }
 }
 
-void StructuralModel::Propagate(const Matrix& P, const Vector& M, double c, Matrix& out,
-                                Matrix& sums) const {
+void StructuralModel::SeasonalSum(const Matrix& P, Vector& sum) const {
+  if (components_.seasonal != SeasonalForm::Dummy) return;
+  sum = P.col(seasonalStart_);
+  for (int k = 1; k < seasonalStates_; ++k) sum += P.col(seasonalStart_ + k);
+}
+
+void StructuralModel::Propagate(const Matrix& P, const Vector& M, double c, const Vector& q,
+                                Matrix& out, Vector& seasonalSum, Matrix& scratch) const {
   const int m = m_;
   if (source_.empty()) {
     // T G T^T: T on every column, then on every row (a row is a vector with
@@ -142,68 +148,63 @@ void StructuralModel::Propagate(const Matrix& P, const Vector& M, double c, Matr
     for (int j = 0; j < m; ++j) ApplyT(out.col(j).data(), 1);
     for (int i = 0; i < m; ++i) ApplyT(out.data() + i, m);
     out.triangularView<Eigen::StrictlyUpper>() = out.transpose();
+    out.diagonal() += q;
     return;
   }
   // G = P - c M M^T. Rows of T that copy a state: (T G T^T)(i, j) =
   // G(source i, source j); M(i) M(j) c is the same product both ways round,
-  // so the result is exactly symmetric. The states before the seasonal copy
-  // themselves (but the level with a trend); the dummy seasonal states after
-  // the first copy their predecessors.
+  // so the result is exactly symmetric. The state before the seasonal (the
+  // level, or the slope with a trend) copies itself; the dummy seasonal
+  // states after the first copy their predecessors.
   const bool trend = components_.trend;
   const bool dummy = components_.seasonal == SeasonalForm::Dummy;
   const int s = seasonalStart_;
   const int shifted = dummy ? seasonalStates_ - 1 : 0;
+  const int self = trend ? 1 : 0;
+  const double* Md = M.data();
   for (int j = 0; j < m; ++j) {
     const int sj = source_[j];
     if (sj < 0) continue;
-    const double mj = M(sj);
-    if (trend) {
-      out(1, j) = P(1, sj) - M(1) * mj * c;
-    } else {
-      out(0, j) = P(0, sj) - M(0) * mj * c;
-    }
-    if (shifted > 0) {
-      out.col(j).segment(s + 1, shifted) =
-          P.col(sj).segment(s, shifted) - (M.segment(s, shifted) * mj) * c;
-    }
+    const double* from = P.data() + static_cast<Eigen::Index>(sj) * m;
+    double* to = out.data() + static_cast<Eigen::Index>(j) * m;
+    const double mj = Md[sj];
+    to[self] = from[self] - Md[self] * mj * c;
+    for (int i = 0; i < shifted; ++i) to[s + 1 + i] = from[s + i] - Md[s + i] * mj * c;
   }
   // The sum rows r: u = G r^T, then (T G T^T)(i, row) = u(source i), and
   // the corner elements r u.
-  if (trend) {
-    sums.col(0) = P.col(0) + P.col(1);
-    sums.col(0) -= M * ((M(0) + M(1)) * c);
-  }
-  if (dummy) {
-    sums.col(1) = P.col(s);
-    double ms = M(s);
-    for (int k = 1; k < seasonalStates_; ++k) {
-      sums.col(1) += P.col(s + k);
-      ms += M(s + k);
-    }
-    sums.col(1) = -sums.col(1);
-    sums.col(1) += M * (ms * c);
-  }
   auto sumColumn = [&](int row, int which) {
     for (int i = 0; i < m; ++i) {
       const int si = source_[i];
       if (si >= 0) {
-        out(i, row) = sums(si, which);
+        out(i, row) = scratch(si, which);
         out(row, i) = out(i, row);
       }
     }
   };
   if (trend) {
+    scratch.col(0) = P.col(0) + P.col(1);
+    scratch.col(0) -= M * ((Md[0] + Md[1]) * c);
     sumColumn(0, 0);
-    out(0, 0) = sums(0, 0) + sums(1, 0);
+    out(0, 0) = scratch(0, 0) + scratch(1, 0);
   }
   if (dummy) {
+    const int last = s + seasonalStates_ - 1;
+    double ms = 0.0;
+    for (int k = 0; k < seasonalStates_; ++k) ms += Md[s + k];
+    scratch.col(1) = M * (ms * c) - seasonalSum;
+    // The new sum: -T G e_last, plus the seasonal disturbance.
+    seasonalSum = M * (Md[last] * c) - P.col(last);
+    ApplyT(seasonalSum.data(), 1);
+    seasonalSum(s) += q(s);
     sumColumn(s, 1);
-    out(s, s) = -sums.col(1).segment(s, seasonalStates_).sum();
+    out(s, s) = -scratch.col(1).segment(s, seasonalStates_).sum();
     if (trend) {
-      out(s, 0) = sums(0, 1) + sums(1, 1);
+      out(s, 0) = scratch(0, 1) + scratch(1, 1);
       out(0, s) = out(s, 0);
     }
   }
+  out.diagonal() += q;
 }
 
 void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var, Pass* pass) const {
@@ -235,7 +236,9 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
   Vector Minf = Vector::Zero(m);
   Vector Mst = Vector::Zero(m);
   Matrix next(m, m);
-  Matrix sums(m, 2);
+  Matrix scratch(m, 2);
+  Vector seasonalSum = Vector::Zero(m);
+  const Vector noDisturbance = Vector::Zero(m);
   bool diffuse = true;
   int diffuseUpdates = 0;
   double ll = 0.0;
@@ -289,11 +292,14 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
       }
       if (pass->store) pass->Mstar.insert(pass->Mstar.end(), Mst.data(), Mst.data() + m);
       ApplyT(a.data(), 1);
-      Propagate(Pstar, Mst, 0.0, next, sums);
-      next.diagonal() += q;
+      SeasonalSum(Pstar, seasonalSum);
+      Propagate(Pstar, Mst, 0.0, q, next, seasonalSum, scratch);
       std::swap(Pstar, next);
-      Propagate(Pinf, Mst, 0.0, next, sums);
+      SeasonalSum(Pinf, seasonalSum);
+      Propagate(Pinf, Mst, 0.0, noDisturbance, next, seasonalSum, scratch);
       std::swap(Pinf, next);
+      // The sum of Pstar's seasonal columns for the steps after the diffuse start.
+      SeasonalSum(Pstar, seasonalSum);
       pass->diffuseSteps = t + 1;
       // Each diffuse update lowers the rank of P_inf by one, so after m of
       // them it is 0 in exact arithmetic; what is left is rounding (it can
@@ -324,8 +330,7 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
         }
       }
       ApplyT(a.data(), 1);
-      Propagate(Pstar, Mst, c, next, sums);
-      next.diagonal() += q;
+      Propagate(Pstar, Mst, c, q, next, seasonalSum, scratch);
       std::swap(Pstar, next);
     }
     if (pass->store) pass->kind[t] = kind;

@@ -85,15 +85,21 @@ class StructuralModel {
   // x := T^T x for a contiguous one. O(m).
   void ApplyT(double* x, Eigen::Index stride) const;
   void ApplyTt(double* x) const;
-  // out := T (P - c M M^T) T^T for a symmetric P (out exactly symmetric,
-  // never P): the update for a present value (M = P Z^T, c = 1 / F) and the
-  // prediction in one pass; c = 0 for the prediction alone. For the level,
-  // the slope and the dummy seasonal each row of T but two (the level with a
-  // trend, the first seasonal) copies one state, so most of the result is
-  // the updated P shifted: O(m^2) with no products of matrices. The
-  // trigonometric form rotates rows and columns in place. `sums` is scratch
-  // space (m x 2).
-  void Propagate(const Matrix& P, const Vector& M, double c, Matrix& out, Matrix& sums) const;
+  // out := T (P - c M M^T) T^T + diag(q) for a symmetric P (out exactly
+  // symmetric, never P): the update for a present value (M = P Z^T, c = 1/F)
+  // and the prediction in one pass; c = 0 for the prediction alone. For the
+  // level, the slope and the dummy seasonal each row of T but two (the level
+  // with a trend, the first seasonal) copies one state, so most of the
+  // result is the updated P shifted: O(m^2) copies, no products of matrices.
+  // The sum of the dummy seasonal columns, needed for the first seasonal row,
+  // is carried in `seasonalSum` (on entry that of P, on return that of out):
+  // the sum of the columns of T G T^T over the seasonal states is -T G e_last,
+  // so it costs O(m), not O(m^2). The trigonometric form rotates rows and
+  // columns in place. `scratch` is m x 2.
+  void Propagate(const Matrix& P, const Vector& M, double c, const Vector& q, Matrix& out,
+                 Vector& seasonalSum, Matrix& scratch) const;
+  // The sum of the columns of P over the dummy seasonal states. O(m^2).
+  void SeasonalSum(const Matrix& P, Vector& sum) const;
 
   StructuralComponents components_;
   int m_ = 1;
