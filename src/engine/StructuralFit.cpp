@@ -52,25 +52,76 @@ struct Objective {
   int evaluations = 0;
 };
 
-StructuralVariances ToVariances(const StructuralComponents& components, const double* x, double scale) {
+constexpr double kHalfPi = 1.5707963267948966192;
+
+// The direction of the variances on the unit sphere from k - 1 angles in [0, pi/2]:
+// u = (cos a0, sin a0 cos a1, sin a0 sin a1 cos a2, ..., sin a0 ... sin a(k-2)).
+std::vector<double> Direction(const double* angles, int k) {
+  std::vector<double> u(static_cast<size_t>(k));
+  double rest = 1.0;
+  for (int i = 0; i + 1 < k; ++i) {
+    u[i] = rest * std::cos(angles[i]);
+    rest *= std::sin(angles[i]);
+  }
+  u[k - 1] = rest;
+  return u;
+}
+
+// The angles of a direction with elements at least 0 (the inverse of Direction).
+std::vector<double> Angles(const std::vector<double>& u) {
+  const int k = static_cast<int>(u.size());
+  std::vector<double> angles(static_cast<size_t>(k - 1));
+  for (int i = 0; i + 1 < k; ++i) {
+    double rest = 0.0;
+    for (int j = i + 1; j < k; ++j) rest += u[j] * u[j];
+    angles[i] = std::atan2(std::sqrt(rest), u[i]);
+  }
+  return angles;
+}
+
+// The variances from their direction u, in the order slope, seasonal (as
+// present), level, irregular: the ones most often near 0 first, where the
+// angles stay well determined when they are (an angle only matters while
+// the sines before it are not small).
+StructuralVariances ToVariances(const StructuralComponents& components, const std::vector<double>& u,
+                                double scale) {
   StructuralVariances v;
   int k = 0;
-  v.irregular = x[k] * x[k] * scale;
-  ++k;
-  v.level = x[k] * x[k] * scale;
-  ++k;
   if (components.trend) {
-    v.slope = x[k] * x[k] * scale;
+    v.slope = u[k] * u[k] * scale;
     ++k;
   }
-  if (components.seasonal != SeasonalForm::None) v.seasonal = x[k] * x[k] * scale;
+  if (components.seasonal != SeasonalForm::None) {
+    v.seasonal = u[k] * u[k] * scale;
+    ++k;
+  }
+  v.level = u[k] * u[k] * scale;
+  ++k;
+  v.irregular = u[k] * u[k] * scale;
   return v;
+}
+
+// The variances along the direction of the angles, at the scale that
+// maximises the likelihood along it.
+StructuralVariances Profiled(const Objective& o, const double* angles, double* logLikelihood) {
+  const StructuralComponents& components = o.model->components();
+  const int k = o.model->varianceCount();
+  const StructuralVariances v = ToVariances(components, Direction(angles, k), o.scale);
+  double factor = 0.0;
+  *logLikelihood = o.model->ProfileLogLikelihood(*o.y, v, &factor);
+  StructuralVariances out = v;
+  out.irregular *= factor;
+  out.level *= factor;
+  out.slope *= factor;
+  out.seasonal *= factor;
+  return out;
 }
 
 double NegativeLogLikelihood(unsigned /*n*/, const double* x, double* /*grad*/, void* data) {
   auto* o = static_cast<Objective*>(data);
   ++o->evaluations;
-  const double ll = o->model->LogLikelihood(*o->y, ToVariances(o->model->components(), x, o->scale));
+  double ll = 0.0;
+  Profiled(*o, x, &ll);
   // A variance set with a zero prediction variance is infinitely unlikely;
   // a large finite value keeps the optimiser's model finite.
   return std::isfinite(ll) ? -ll : 1e300;
@@ -88,32 +139,38 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralCo
   if (y.CountValid() <= model.stateDimension() + k) throw ExceptionStateSpaceTooFewPoints();
 
   Objective objective{&model, &y, DataScale(y)};
-  // Starting points (square roots of variance / scale): the irregular and
-  // the level sharing the scale, and the irregular taking most of it.
+  // The likelihood is maximised over the scale of the variances in closed
+  // form (ProfileLogLikelihood), so the optimiser searches only their
+  // direction: k - 1 angles. Starting directions (square roots of variance /
+  // scale): the irregular and the level sharing the scale, and the
+  // irregular taking most of it.
   const double startsTable[2][4] = {{0.7, 0.45, 0.1, 0.2}, {1.0, 0.1, 0.01, 0.05}};
   auto start = [&](int which) {
     std::vector<double> x0;
-    x0.push_back(startsTable[which][0]);
-    x0.push_back(startsTable[which][1]);
     if (components.trend) x0.push_back(startsTable[which][2]);
     if (components.seasonal != SeasonalForm::None) x0.push_back(startsTable[which][3]);
-    return x0;
+    x0.push_back(startsTable[which][1]);
+    x0.push_back(startsTable[which][0]);
+    return Angles(x0);
   };
-  const std::vector<double> lower(k, 0.0);
-  const std::vector<double> upper(k, 100.0);
+  const int d = k - 1;
+  const std::vector<double> lower(d, 0.0);
+  const std::vector<double> upper(d, kHalfPi);
 
-  nlopt_opt opt = nlopt_create(NLOPT_LN_BOBYQA, static_cast<unsigned>(k));
+  nlopt_opt opt = nlopt_create(NLOPT_LN_BOBYQA, static_cast<unsigned>(d));
   nlopt_set_min_objective(opt, NegativeLogLikelihood, &objective);
   nlopt_set_lower_bounds(opt, lower.data());
   nlopt_set_upper_bounds(opt, upper.data());
   nlopt_set_xtol_rel(opt, options.relativeTolerance);
   nlopt_set_ftol_abs(opt, 1e-10);
-  std::vector<double> step(k);
+  std::vector<double> step(d);
   auto optimise = [&](std::vector<double>& x, double stepFactor, double minStep, double& value) {
     const int left = options.maxEvaluations - objective.evaluations;
     if (left <= 0) return NLOPT_MAXEVAL_REACHED;
     nlopt_set_maxeval(opt, left);
-    for (int i = 0; i < k; ++i) step[i] = std::max(stepFactor * x[i], minStep);
+    for (int i = 0; i < d; ++i) {
+      step[i] = std::max(stepFactor * std::min(x[i], kHalfPi - x[i]), minStep);
+    }
     nlopt_set_initial_step(opt, step.data());
     return nlopt_optimize(opt, x.data(), &value);
   };
@@ -147,7 +204,8 @@ StructuralFitResult StructuralFit::Fit(const MaskedSeries& y, const StructuralCo
 
   StructuralFitResult result;
   result.components = components;
-  result.variances = ToVariances(components, x.data(), objective.scale);
+  double ll = 0.0;
+  result.variances = Profiled(objective, x.data(), &ll);
   result.evaluations = objective.evaluations;
   const StructuralSmoothing s = model.Smooth(y, result.variances);
   result.logLikelihood = s.logLikelihood;

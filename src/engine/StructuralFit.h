@@ -9,7 +9,8 @@ struct StructuralFitOptions {
   // Most likelihood evaluations one optimisation may take; reaching it is a
   // failure to converge.
   int maxEvaluations = 4000;
-  // Relative tolerance on the (scaled) variances at which the optimiser stops.
+  // Relative tolerance on the angles of the variances' direction at which
+  // the optimiser stops.
   double relativeTolerance = 1e-7;
   // Starting points the optimiser runs from (1 or 2); the best optimum wins.
   // The likelihood of a trend with a seasonal can have several optima.
@@ -37,14 +38,16 @@ struct StructuralFitResult {
   Vector seasonal;
 };
 
-// Estimates the variances of a StructuralModel by maximum likelihood (NLopt's
-// BOBYQA, a bounded derivative-free optimiser, on the square roots of the
-// variances divided by a data scale, each at least 0, so that variances many
-// orders apart are equally easy to place) and smooths the series at the optimum.
+// Estimates the variances of a StructuralModel by maximum likelihood and
+// smooths the series at the optimum. Their common scale is profiled out in
+// closed form (StructuralModel::ProfileLogLikelihood); NLopt's BOBYQA, a
+// bounded derivative-free optimiser, searches the direction of their square
+// roots on the unit sphere, as k - 1 angles in [0, pi/2], so that variances
+// many orders apart, and variances of 0, are equally easy to place.
 class StructuralFit {
  public:
   // The fit of one model. O(evaluations N m^2); at N = 3,000 with a monthly
-  // dummy seasonal a few hundred evaluations. Throws
+  // dummy seasonal one to two hundred evaluations. Throws
   // ExceptionStateSpaceTooFewPoints when the present values do not outnumber
   // the states plus the variances, ExceptionStateSpacePeriod for a period not
   // below N (or bad components), ExceptionStateSpaceNoConvergence when the

@@ -1,5 +1,6 @@
 #include "engine/StructuralModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -29,6 +30,12 @@ struct StructuralModel::Pass {
   bool store = false;
   double logLikelihood = 0.0;
   int diffuseSteps = 0;
+  // The log-likelihood in parts: the diffuse steps' terms, and over the
+  // other present values their count, the sum of log F and of v^2 / F.
+  double diffuseTerms = 0.0;
+  int proper = 0;
+  double sumLogF = 0.0;
+  double sumSquares = 0.0;
   std::vector<unsigned char> kind;
   std::vector<double> v, F, Fstar;
   Matrix M;                   // m x N: the gain direction P Z' (P_inf Z' at diffuse steps)
@@ -265,6 +272,7 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
         if (Finf > kDiffuseTolerance) {
           kind = kDiffuse;
           ll -= 0.5 * (kLog2Pi + std::log(Finf));
+          pass->diffuseTerms -= 0.5 * (kLog2Pi + std::log(Finf));
           a += Minf * (v / Finf);
           Pstar.noalias() += (Fst / (Finf * Finf)) * (Minf * Minf.transpose());
           Pstar.noalias() -= (Mst * Minf.transpose() + Minf * Mst.transpose()) / Finf;
@@ -276,6 +284,9 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
         } else if (Fst > 0.0 && std::isfinite(Fst)) {
           kind = kDiffuseProper;
           ll -= 0.5 * (kLog2Pi + std::log(Fst) + v * v / Fst);
+          ++pass->proper;
+          pass->sumLogF += std::log(Fst);
+          pass->sumSquares += v * v / Fst;
           a += Mst * (v / Fst);
           Pstar.noalias() -= (Mst * Mst.transpose()) / Fst;
           if (pass->store) {
@@ -317,7 +328,11 @@ void StructuralModel::Run(const MaskedSeries& y, const StructuralVariances& var,
         const double v = y.values()(t) - zsum(a);
         if (F > 0.0 && std::isfinite(F)) {
           kind = kRegular;
-          ll -= 0.5 * (kLog2Pi + std::log(F) + v * v / F);
+          const double logF = std::log(F);
+          ll -= 0.5 * (kLog2Pi + logF + v * v / F);
+          ++pass->proper;
+          pass->sumLogF += logF;
+          pass->sumSquares += v * v / F;
           a += Mst * (v / F);
           c = 1.0 / F;
           if (pass->store) {
@@ -344,6 +359,24 @@ double StructuralModel::LogLikelihood(const MaskedSeries& y,
   Pass pass;
   Run(y, variances, &pass);
   return pass.logLikelihood;
+}
+
+double StructuralModel::ProfileLogLikelihood(const MaskedSeries& y,
+                                             const StructuralVariances& variances,
+                                             double* factor) const {
+  Pass pass;
+  Run(y, variances, &pass);
+  *factor = 0.0;
+  if (!std::isfinite(pass.logLikelihood) || pass.proper == 0) return pass.logLikelihood;
+  // At variances lambda V: F scales by lambda, v and the diffuse terms do
+  // not, so the log-likelihood is largest at lambda = mean of v^2 / F. A
+  // series the model fits exactly (a constant, a fixed seasonal pattern)
+  // has it growing without bound as lambda goes to 0: the floor keeps it finite.
+  const double lambda = std::max(pass.sumSquares / pass.proper, kMinimumFactor);
+  if (!std::isfinite(lambda)) return -std::numeric_limits<double>::infinity();
+  *factor = lambda;
+  return pass.diffuseTerms - 0.5 * (pass.proper * (kLog2Pi + std::log(lambda)) +
+                                    pass.sumSquares / lambda + pass.sumLogF);
 }
 
 StructuralSmoothing StructuralModel::Smooth(const MaskedSeries& y,

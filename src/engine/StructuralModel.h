@@ -74,6 +74,14 @@ class StructuralModel {
   // log F(t) + v(t)^2 / F(t). -infinity when a prediction variance is 0 or
   // not finite. O(N m^2) time, O(m^2) memory.
   double LogLikelihood(const MaskedSeries& y, const StructuralVariances& variances) const;
+  // The log-likelihood at the variances multiplied by the factor that
+  // maximises it (a closed form: the mean square of the standardised
+  // prediction errors, at least kMinimumFactor), which it stores in *factor;
+  // -infinity (factor 0) when the likelihood at the given variances is.
+  // O(N m^2) time, O(m^2) memory.
+  double ProfileLogLikelihood(const MaskedSeries& y, const StructuralVariances& variances,
+                              double* factor) const;
+  static constexpr double kMinimumFactor = 1e-12;
   // The log-likelihood and the smoothed states at every time point. O(N m^2)
   // time, O(N m) memory. Requires at least one present value.
   StructuralSmoothing Smooth(const MaskedSeries& y, const StructuralVariances& variances) const;

@@ -102,6 +102,67 @@ TEST(StructuralFitTest, FitRecoversSimulatedVariances) {
   EXPECT_NEAR(r.variances.seasonal, 0.01, 0.006);
 }
 
+TEST(StructuralFitTest, ProfileLikelihoodIsTheMaximumOverTheScale) {
+  // The closed-form scale is the maximum of the likelihood along the ray of
+  // the variances: the likelihood there equals the profile, either side of it
+  // it is lower, and the profile does not depend on where along the ray it
+  // is evaluated.
+  const MaskedSeries y = SimulateStructural(300, 12, 0.8, 0.2, 0.05, 2.0, 21, Runs(300, 5, 15, 6));
+  struct Case {
+    bool trend;
+    SeasonalForm form;
+    int harmonics;
+  };
+  const Case cases[] = {{false, SeasonalForm::None, 0},
+                        {true, SeasonalForm::None, 0},
+                        {false, SeasonalForm::Dummy, 0},
+                        {true, SeasonalForm::Dummy, 0},
+                        {true, SeasonalForm::Trigonometric, 3}};
+  for (const Case& c : cases) {
+    StructuralComponents components;
+    components.trend = c.trend;
+    components.seasonal = c.form;
+    components.period = c.form == SeasonalForm::None ? 0 : 12;
+    components.harmonics = c.harmonics;
+    const StructuralModel model(components);
+    const StructuralVariances v{0.3, 0.02, 0.001, 0.004};
+    double factor = 0.0;
+    const double profile = model.ProfileLogLikelihood(y, v, &factor);
+    ASSERT_TRUE(std::isfinite(profile));
+    ASSERT_GT(factor, 0.0);
+    auto scaled = [&](double f) {
+      return StructuralVariances{v.irregular * f, v.level * f, v.slope * f, v.seasonal * f};
+    };
+    EXPECT_NEAR(model.LogLikelihood(y, scaled(factor)), profile, 1e-9 * std::abs(profile));
+    for (double nudge : {0.9, 1.1}) {
+      EXPECT_LT(model.LogLikelihood(y, scaled(factor * nudge)), profile) << nudge;
+    }
+    double factor2 = 0.0;
+    EXPECT_NEAR(model.ProfileLogLikelihood(y, scaled(37.0), &factor2), profile,
+                1e-9 * std::abs(profile));
+    EXPECT_NEAR(factor2 * 37.0, factor, 1e-9 * factor);
+  }
+}
+
+TEST(StructuralFitTest, SeriesTheModelFitsExactlyAreFilled) {
+  // The likelihood of a constant series grows without bound as the variances
+  // go to 0; the fit still ends, and fills the gaps with the constant, as it
+  // fills a fixed seasonal pattern with the pattern.
+  std::vector<double> constant(60, 5.0), pattern(120);
+  for (int t = 0; t < 120; ++t) pattern[t] = 2.0 + std::sin(2.0 * M_PI * t / 12.0);
+  for (int t : {3, 10, 11, 40}) {
+    constant[t] = test::kNaN;
+    pattern[t] = test::kNaN;
+  }
+  const StructuralFitResult flat = StructuralFit::FitAuto(test::MakeSeries(constant));
+  EXPECT_NEAR(flat.filled(10), 5.0, 1e-9);
+  EXPECT_NEAR(flat.filled(40), 5.0, 1e-9);
+  const StructuralFitResult seasonal = StructuralFit::FitAuto(test::MakeSeries(pattern), 12);
+  for (int t : {3, 10, 11, 40}) {
+    EXPECT_NEAR(seasonal.filled(t), 2.0 + std::sin(2.0 * M_PI * t / 12.0), 1e-6) << t;
+  }
+}
+
 TEST(StructuralFitTest, FailuresThrowTheirFixedMessages) {
   const MaskedSeries shortSeries = test::MakeSeries({1.0, test::kNaN, 2.0, 3.0, 2.5});
   StructuralComponents trend;
