@@ -83,8 +83,8 @@ std::vector<double> Angles(const std::vector<double>& u) {
 // present), level, irregular: the ones most often near 0 first, where the
 // angles stay well determined when they are (an angle only matters while
 // the sines before it are not small).
-StructuralVariances ToVariances(const StructuralComponents& components, const std::vector<double>& u,
-                                double scale) {
+StructuralVariances ToVariances(const StructuralComponents& components,
+                                const std::vector<double>& u, double scale) {
   StructuralVariances v;
   int k = 0;
   if (components.trend) {

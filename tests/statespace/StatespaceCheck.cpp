@@ -86,14 +86,10 @@ int Run(const json& in) {
     const char* form = fit.components.seasonal == SeasonalForm::Dummy           ? "dummy"
                        : fit.components.seasonal == SeasonalForm::Trigonometric ? "trig"
                                                                                 : "none";
-    out["auto"] = {{"trend", fit.components.trend},
-                   {"seasonal", form},
-                   {"period", fit.components.period},
-                   {"variances", VariancesJson(fit.variances)},
-                   {"loglike", fit.logLikelihood},
-                   {"aic", fit.aic},
-                   {"filled", VectorJson(fit.filled)},
-                   {"evaluations", fit.evaluations}};
+    out["auto"] = {{"trend", fit.components.trend},    {"seasonal", form},
+                   {"period", fit.components.period},  {"variances", VariancesJson(fit.variances)},
+                   {"loglike", fit.logLikelihood},     {"aic", fit.aic},
+                   {"filled", VectorJson(fit.filled)}, {"evaluations", fit.evaluations}};
   }
   std::cout << out.dump() << "\n";
   return 0;
