@@ -12,12 +12,13 @@ constexpr std::array<MethodCode<CovarianceMethod>, 2> kCovarianceCodes{{
 }};
 // The methods added beside the two of the design documents take numbers after
 // all of theirs, so that no number names two methods of any kind.
-constexpr std::array<MethodCode<ReconstructionMethod>, 5> kReconstructionCodes{{
+constexpr std::array<MethodCode<ReconstructionMethod>, 6> kReconstructionCodes{{
     {ReconstructionMethod::kPrincipalComponents, 0, "pc"},
     {ReconstructionMethod::kProjection, 1, "projection"},
     {ReconstructionMethod::kIterative, 17, "iterative"},
     {ReconstructionMethod::kStateSpace, 18, "state-space"},
     {ReconstructionMethod::kLinear, 19, "linear"},
+    {ReconstructionMethod::kCombined, 20, "combined"},
 }};
 constexpr std::array<MethodCode<CentringMethod>, 3> kCentringCodes{{
     {CentringMethod::None, 0, "none"},
@@ -94,7 +95,8 @@ std::span<const MethodCode<ResidualFillMethod>> MethodCodes() {
 
 bool FillsGaps(ReconstructionMethod method) {
   return method == ReconstructionMethod::kIterative ||
-         method == ReconstructionMethod::kStateSpace || method == ReconstructionMethod::kLinear;
+         method == ReconstructionMethod::kStateSpace || method == ReconstructionMethod::kLinear ||
+         method == ReconstructionMethod::kCombined;
 }
 
 CentringMethod EffectiveCentring(const AnalysisSettings& settings) {
@@ -104,7 +106,8 @@ CentringMethod EffectiveCentring(const AnalysisSettings& settings) {
 
 ResidualFillMethod EffectiveResidualFill(const AnalysisSettings& settings) {
   if (settings.residualFill) return *settings.residualFill;
-  return settings.reconstructionMethod == ReconstructionMethod::kIterative
+  const ReconstructionMethod m = settings.reconstructionMethod;
+  return m == ReconstructionMethod::kIterative || m == ReconstructionMethod::kCombined
              ? ResidualFillMethod::Ar
              : ResidualFillMethod::None;
 }

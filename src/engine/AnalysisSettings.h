@@ -20,16 +20,18 @@ namespace vorel {
 // How the lag-covariance matrix is built.
 enum class CovarianceMethod { kSvd, kToeplitz };
 // How the series is rebuilt from the chosen eigentriples.
-// kIterative, kStateSpace and kLinear fill the gaps of the series (the
-// iterative SSA fill, IterativeFill; the structural model, StructuralFit; a
-// straight line across each gap) instead of rebuilding the trajectory from
-// the decomposition.
+// kIterative, kStateSpace, kLinear and kCombined fill the gaps of the series
+// (the iterative SSA fill, IterativeFill; the structural model,
+// StructuralFit; a straight line across each gap; the mean of the iterative
+// and the state-space fills) instead of rebuilding the trajectory from the
+// decomposition.
 enum class ReconstructionMethod {
   kPrincipalComponents,
   kProjection,
   kIterative,
   kStateSpace,
-  kLinear
+  kLinear,
+  kCombined
 };
 // The method tried first for the present entries of a missing-data group.
 enum class ValidEntriesMethod { kCnv, kPiProjector };
@@ -127,10 +129,11 @@ struct AnalysisSettings {
 // and the mean for the gap-filling methods.
 CentringMethod EffectiveCentring(const AnalysisSettings& settings);
 // The residual fill likewise: none for the principal components, the
-// projection and the state-space fill; AR for the iterative fill.
+// projection and the state-space fill; AR for the iterative and the combined
+// fills.
 ResidualFillMethod EffectiveResidualFill(const AnalysisSettings& settings);
 // True for the methods that fill the gaps of the series rather than rebuild
-// its trajectory (kIterative, kStateSpace, kLinear).
+// its trajectory (kIterative, kStateSpace, kLinear, kCombined).
 bool FillsGaps(ReconstructionMethod method);
 
 // --- the one mapping of the codes -------------------------------------------

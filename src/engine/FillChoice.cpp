@@ -18,15 +18,22 @@ std::string Number(double v) {
   return s.str();
 }
 
-// The place of a row in the order of simplicity of the choice rule.
+// The place of a row in the order of the choice rule: the combined fill
+// first (the mean of two fills of different kinds errs less than either,
+// unless one of them is clearly better), then the state-space fill, the SSA
+// fills by number of eigentriples (the AR residual fill before none, then by
+// window), linear interpolation.
 std::tuple<int, int, int, int> Simplicity(const CrossValidationRow& r) {
+  const int residual = r.residual == ResidualFillMethod::Ar ? 0 : 1;
   switch (r.method) {
+    case ReconstructionMethod::kCombined:
+      return {0, r.rank, residual, r.window};
     case ReconstructionMethod::kStateSpace:
-      return {0, 0, 0, 0};
+      return {1, 0, 0, 0};
     case ReconstructionMethod::kLinear:
-      return {2, 0, 0, 0};
+      return {3, 0, 0, 0};
     default:
-      return {1, r.rank, r.residual == ResidualFillMethod::Ar ? 0 : 1, r.window};
+      return {2, r.rank, residual, r.window};
   }
 }
 
@@ -77,39 +84,33 @@ int FillChoice::Pick(const CrossValidationTable& table, const std::vector<char>&
   return best;
 }
 
-void FillChoice::Confirm(const MaskedSeries& series, const AnalysisSettings& settings,
-                         const TrajectoryFill& trajectoryFill, ProgressSink* progress,
-                         const std::vector<char>& eligible, FillChoiceResult& out) {
-  const CrossValidationTable& t = out.table;
-  std::vector<char> ssa(eligible);
+int FillChoice::ChooseKind(const CrossValidationTable& t, const std::vector<char>& eligible,
+                           ResidualFillMethod residual) {
+  std::vector<char> ssa(t.rows.size(), 0);
   for (size_t i = 0; i < t.rows.size(); ++i) {
-    if (t.rows[i].method != ReconstructionMethod::kIterative) ssa[i] = 0;
+    const CrossValidationRow& r = t.rows[i];
+    ssa[i] =
+        eligible[i] != 0 && r.method == ReconstructionMethod::kIterative && r.residual == residual;
   }
-  const int bestSsa = Pick(t, ssa);
-  if (bestSsa < 0) return;
-  const CrossValidationRow& b = t.rows[static_cast<size_t>(bestSsa)];
-  // As many fresh samples as the grid had. (Twice as many were measured too:
-  // they kept the state-space fill more often, worse on short gaps.)
-  CrossValidationOptions fresh = out.options;
-  fresh.seed = out.options.seed + static_cast<std::uint64_t>(std::max(1, out.options.seeds));
-  fresh.windows = {b.window};
-  fresh.ranks = {b.rank};
-  out.confirmation = FillCrossValidation::Run(series, FillCrossValidation::Apply(b, settings),
-                                              fresh, progress, trajectoryFill);
-  const CrossValidationTable& c = out.confirmation;
-  const int winner = Pick(c, std::vector<char>(c.rows.size(), 1));
-  if (winner < 0) return;
-  const CrossValidationRow& w = c.rows[static_cast<size_t>(winner)];
-  if (w.method == ReconstructionMethod::kIterative) {
-    out.chosen = bestSsa;
-    return;
-  }
-  for (size_t i = 0; i < t.rows.size(); ++i) {
-    if (t.rows[i].method == w.method && eligible[i] != 0 && Filled(t.rows[i])) {
-      out.chosen = static_cast<int>(i);
-      return;
+  const int picked = Pick(t, ssa);
+  std::vector<char> kinds(t.rows.size(), 0);
+  if (picked >= 0) {
+    const CrossValidationRow& b = t.rows[static_cast<size_t>(picked)];
+    kinds[static_cast<size_t>(picked)] = 1;
+    for (size_t i = 0; i < t.rows.size(); ++i) {
+      const CrossValidationRow& r = t.rows[i];
+      if (r.method == ReconstructionMethod::kCombined && r.window == b.window && r.rank == b.rank &&
+          r.residual == b.residual) {
+        kinds[i] = eligible[i];
+      }
     }
   }
+  if (t.stateSpace >= 0) {
+    kinds[static_cast<size_t>(t.stateSpace)] = eligible[static_cast<size_t>(t.stateSpace)];
+  }
+  const int chosen = Pick(t, kinds);
+  // None of them filled every sample: whatever did.
+  return chosen >= 0 ? chosen : Pick(t, eligible);
 }
 
 FillChoiceResult FillChoice::Run(const MaskedSeries& series, const AnalysisSettings& settings,
@@ -147,12 +148,14 @@ FillChoiceResult FillChoice::Run(const MaskedSeries& series, const AnalysisSetti
     if (gridOfOwnMethod) {
       eligible[i] = r.method == settings.reconstructionMethod ? 1 : 0;
     } else {
-      eligible[i] = !(request.residual && r.method == ReconstructionMethod::kIterative &&
-                      r.residual != *request.residual);
+      const bool ssa = r.method == ReconstructionMethod::kIterative ||
+                       r.method == ReconstructionMethod::kCombined;
+      eligible[i] = !(request.residual && ssa && r.residual != *request.residual);
     }
   }
-  out.chosen = Pick(t, eligible);
-  if (request.method) Confirm(series, settings, trajectoryFill, progress, eligible, out);
+  out.chosen = request.method
+                   ? ChooseKind(t, eligible, request.residual.value_or(ResidualFillMethod::Ar))
+                   : Pick(t, eligible);
   if (request.AnyChoice() && out.chosen < 0) throw ExceptionNoFillCrossValidated();
   if (out.chosen >= 0) {
     // The best row of another kind: another method (for the iterative fill
@@ -182,25 +185,6 @@ std::string FillChoiceResult::Summary() const {
   if (chosen < 0) return "no fill could be cross-validated";
   const CrossValidationRow& c = table.rows[static_cast<size_t>(chosen)];
   std::string s = c.Label() + ": cross-validated RMSE " + Number(c.rmse);
-  // The comparison with the other kinds on the fresh samples, when they decided.
-  if (!confirmation.rows.empty()) {
-    const CrossValidationRow* mine = nullptr;
-    const CrossValidationRow* other = nullptr;
-    for (const CrossValidationRow& r : confirmation.rows) {
-      if (r.refused != 0) continue;
-      if (r.method == c.method) {
-        mine = &r;
-      } else if (other == nullptr || r.rmse < other->rmse) {
-        other = &r;
-      }
-    }
-    if (mine != nullptr && other != nullptr) {
-      const double gain = other->rmse > 0.0 ? 100.0 * (1.0 - mine->rmse / other->rmse) : 0.0;
-      return s + "; on fresh samples " + Number(mine->rmse) + ", " + Number(std::abs(gain)) +
-             (gain >= 0.0 ? " % below " : " % above ") + other->Label() + " (" +
-             Number(other->rmse) + ")";
-    }
-  }
   if (runnerUp >= 0) {
     const CrossValidationRow& r = table.rows[static_cast<size_t>(runnerUp)];
     const double gain = r.rmse > 0.0 ? 100.0 * (1.0 - c.rmse / r.rmse) : 0.0;

@@ -19,8 +19,9 @@ namespace vorel {
 // applied).
 struct FillChoiceRequest {
   // Every kind of fill: the iterative fill over a grid of windows and leading
-  // eigentriples with each residual fill, the state-space fill and linear
-  // interpolation (FillCrossValidation::Auto).
+  // eigentriples with each residual fill, its mean with the state-space fill
+  // (the combined fill), the state-space fill and linear interpolation
+  // (FillCrossValidation::Auto); FillChoice::ChooseKind takes one.
   bool method = false;
   // The window length (FillCrossValidation::WindowGrid when options give no
   // windows) and the number of leading eigentriples (1..kAutoRanks when
@@ -39,24 +40,20 @@ struct FillChoiceResult {
   // The options as run (the grid filled in) and the table.
   CrossValidationOptions options;
   CrossValidationTable table;
-  // The row chosen by the choice rule (FillChoice::Pick) among the
-  // candidates (for a check, the rows of the settings' method); -1 when none
-  // could be filled on every seed.
+  // The row chosen by the choice rule (FillChoice::Pick, or ChooseKind among
+  // every kind) among the candidates (for a check, the rows of the settings'
+  // method); -1 when none could be filled on every seed.
   int chosen = -1;
   // The best row of another kind of fill than the chosen one (another
   // method, or for a check any other row), -1 when none.
   int runnerUp = -1;
-  // For a choice among every kind of fill: the SSA fill picked from the
-  // table and the references again, on fresh hidden samples (the seeds that
-  // follow the table's), which decide between them; empty otherwise.
-  CrossValidationTable confirmation;
   // True when the request asked for a choice (it is then applied to settings).
   bool applied = false;
   // The settings with the chosen row applied (the settings as given when
   // nothing was chosen).
   AnalysisSettings settings;
 
-  // "iterative L=24 r=4 residual=ar: cross-validated RMSE 0.412, 12.5 % below
+  // "combined L=24 r=4 residual=ar: cross-validated RMSE 0.412, 12.5 % below
   // state-space (0.471)".
   std::string Summary() const;
 };
@@ -79,20 +76,24 @@ class FillChoice {
   // the simplest row whose errors are not clearly above those of the row of
   // least mean RMSE, that is whose excess of squared error over it, summed
   // per hidden run, is at most one standard error above zero. From the
-  // simplest: the state-space fill, then the SSA fills by number of
-  // eigentriples (the AR residual fill before none, then by window), then
-  // linear interpolation. So a fill that wins by the luck of one sample does
-  // not displace a steadier one. -1 when no row qualifies. O(rows x runs).
+  // simplest: the combined fill (the mean of two fills of different kinds
+  // errs less than either unless one is clearly better), the state-space
+  // fill, the SSA fills by number of eigentriples (the AR residual fill
+  // before none, then by window), linear interpolation. So a fill that wins
+  // by the luck of one sample does not displace a steadier one. -1 when no
+  // row qualifies. O(rows x runs).
   static int Pick(const CrossValidationTable& table, const std::vector<char>& eligible);
 
- private:
-  // The SSA fill picked among many scores best on the samples it was picked
-  // on partly by luck (the least of many noisy errors): it meets the
-  // references again on fresh samples, and the choice rule on those decides
-  // out.chosen. Costs the picked fill and the references once more.
-  static void Confirm(const MaskedSeries& series, const AnalysisSettings& settings,
-                      const TrajectoryFill& trajectoryFill, ProgressSink* progress,
-                      const std::vector<char>& eligible, FillChoiceResult& out);
+  // The choice among every kind of fill: the SSA fill picked by the rule
+  // among the eligible iterative rows of the residual fill given, then by
+  // the rule among that fill, its mean with the state-space fill and the
+  // state-space fill: the combined fill unless one of its two parts is
+  // clearly better. Linear interpolation stays the table's reference, taken
+  // only when nothing else could be filled: on the few runs of a short
+  // series it can look clearly better by chance, and then fills worse.
+  // -1 when no row qualifies. O(rows x runs).
+  static int ChooseKind(const CrossValidationTable& table, const std::vector<char>& eligible,
+                        ResidualFillMethod residual);
 };
 
 }  // namespace vorel

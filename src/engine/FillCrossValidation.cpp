@@ -29,6 +29,10 @@ struct Family {
   std::vector<int> ranks;
   std::vector<ResidualFillMethod> residuals;
   std::vector<int> rows;  // rank-major, then residual
+  // The rows of the mean of each of this iterative family's fills and the
+  // state-space fill (FillGaps' kCombined), in the order of rows; empty
+  // unless the table combines.
+  std::vector<int> combinedRows;
 };
 
 constexpr double kCrossValidationTolerance = 1e-4;
@@ -107,12 +111,24 @@ std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& se
   return out;
 }
 
+// combine: beside each iterative fill, the mean of it and the state-space
+// fill (rows of kCombined), scored from the fills of both, so at no cost of
+// fills; families must then hold the state-space fill.
 CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings& settings,
                               std::vector<Family> families, const CrossValidationOptions& options,
-                              ProgressSink* progress, const TrajectoryFill& trajectoryFill) {
+                              ProgressSink* progress, const TrajectoryFill& trajectoryFill,
+                              bool combine = false) {
   CrossValidationTable table;
+  int stateSpaceFamily = -1;
+  for (size_t fi = 0; fi < families.size(); ++fi) {
+    if (families[fi].method == ReconstructionMethod::kStateSpace) {
+      stateSpaceFamily = static_cast<int>(fi);
+    }
+  }
+  combine = combine && stateSpaceFamily >= 0;
   for (Family& f : families) {
     const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
+    const bool combined = combine && f.method == ReconstructionMethod::kIterative;
     for (int r : ranks) {
       for (ResidualFillMethod m : f.residuals) {
         CrossValidationRow row;
@@ -124,6 +140,11 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
         if (f.method == ReconstructionMethod::kLinear) table.linear = f.rows.back();
         if (f.method == ReconstructionMethod::kStateSpace) table.stateSpace = f.rows.back();
         table.rows.push_back(row);
+        if (combined) {
+          row.method = ReconstructionMethod::kCombined;
+          f.combinedRows.push_back(static_cast<int>(table.rows.size()));
+          table.rows.push_back(row);
+        }
       }
     }
   }
@@ -220,43 +241,60 @@ CrossValidationTable Evaluate(const MaskedSeries& series, const AnalysisSettings
     const std::vector<unsigned char>& hide = hidden[static_cast<size_t>(j)];
     const MaskedSeries& cv = samples[static_cast<size_t>(j)];
     const int count = table.hidden[static_cast<size_t>(j)];
+    // The errors of one fill on this sample (nullptr: refused).
+    auto score = [&](Sums& s, const Vector* fill) {
+      if (fill == nullptr || count == 0) {
+        ++s.refused;
+        return;
+      }
+      double sq = 0.0;
+      double ab = 0.0;
+      std::vector<double> runs;
+      for (int t = 1; t <= N; ++t) {
+        if (hide[static_cast<size_t>(t - 1)] == 0) continue;
+        const double e = (*fill)(t - 1) - series.value(t);
+        // Hidden runs never touch: each has a present neighbour on either side.
+        if (t == 1 || hide[static_cast<size_t>(t - 2)] == 0) runs.push_back(0.0);
+        runs.back() += e * e;
+        sq += e * e;
+        ab += std::abs(e);
+      }
+      if (!std::isfinite(sq)) {
+        ++s.refused;
+        return;
+      }
+      s.runs.insert(s.runs.end(), runs.begin(), runs.end());
+      s.rmse.push_back(std::sqrt(sq / count));
+      s.mae.push_back(ab / count);
+    };
+    auto signalOf = [&](int fi, int r) -> const Vector* {
+      const Task& task = *byOrder[static_cast<size_t>(j * F + fi)];
+      if (task.refused) return nullptr;
+      const auto found = task.signals.find(r);
+      return found == task.signals.end() ? nullptr : &found->second;
+    };
     for (int fi = 0; fi < F; ++fi) {
       const Family& f = families[static_cast<size_t>(fi)];
-      const Task& task = *byOrder[static_cast<size_t>(j * F + fi)];
-      const std::map<int, Vector>& signals = task.signals;
-      const bool refused = task.refused;
       size_t k = 0;
       const std::vector<int> ranks = f.ranks.empty() ? std::vector<int>{0} : f.ranks;
       for (int r : ranks) {
+        const Vector* signal = signalOf(fi, r);
+        const Vector* stateSpace = f.combinedRows.empty() ? nullptr : signalOf(stateSpaceFamily, 0);
         for (ResidualFillMethod m : f.residuals) {
-          Sums& s = sums[static_cast<size_t>(f.rows[k++])];
-          const auto found = signals.find(r);
-          if (refused || found == signals.end() || count == 0) {
-            ++s.refused;
-            continue;
+          Vector fill;
+          if (signal != nullptr) {
+            fill = *signal;
+            FillDetails details;
+            GapFiller::AddResidualFill(cv, m, fill, details);
           }
-          Vector fill = found->second;
-          FillDetails details;
-          GapFiller::AddResidualFill(cv, m, fill, details);
-          double sq = 0.0;
-          double ab = 0.0;
-          std::vector<double> runs;
-          for (int t = 1; t <= N; ++t) {
-            if (hide[static_cast<size_t>(t - 1)] == 0) continue;
-            const double e = fill(t - 1) - series.value(t);
-            // Hidden runs never touch: each has a present neighbour on either side.
-            if (t == 1 || hide[static_cast<size_t>(t - 2)] == 0) runs.push_back(0.0);
-            runs.back() += e * e;
-            sq += e * e;
-            ab += std::abs(e);
+          score(sums[static_cast<size_t>(f.rows[k])], signal != nullptr ? &fill : nullptr);
+          if (!f.combinedRows.empty()) {
+            // As GapFiller's: the residual fill completes the iterative fill.
+            Vector mean;
+            if (signal != nullptr && stateSpace != nullptr) mean = 0.5 * (fill + *stateSpace);
+            score(sums[static_cast<size_t>(f.combinedRows[k])], mean.size() > 0 ? &mean : nullptr);
           }
-          if (!std::isfinite(sq)) {
-            ++s.refused;
-            continue;
-          }
-          s.runs.insert(s.runs.end(), runs.begin(), runs.end());
-          s.rmse.push_back(std::sqrt(sq / count));
-          s.mae.push_back(ab / count);
+          ++k;
         }
       }
     }
@@ -280,7 +318,7 @@ void AddReferences(std::vector<Family>& families, ReconstructionMethod own) {
   for (ReconstructionMethod m :
        {ReconstructionMethod::kLinear, ReconstructionMethod::kStateSpace}) {
     if (m == own) continue;
-    families.push_back(Family{m, 0, {}, {ResidualFillMethod::None}, {}});
+    families.push_back(Family{m, 0, {}, {ResidualFillMethod::None}, {}, {}});
   }
 }
 
@@ -346,15 +384,20 @@ CrossValidationTable FillCrossValidation::Run(const MaskedSeries& series,
   const ReconstructionMethod own = settings.reconstructionMethod;
   const std::vector<int> windows =
       options.windows.empty() ? std::vector<int>{settings.windowLength} : options.windows;
+  // The combined fill's rows come from its iterative fill's and the
+  // state-space fill's.
+  const bool combine = own == ReconstructionMethod::kCombined;
+  const ReconstructionMethod fill = combine ? ReconstructionMethod::kIterative : own;
   if (own == ReconstructionMethod::kLinear || own == ReconstructionMethod::kStateSpace) {
-    families.push_back(Family{own, 0, {}, {EffectiveResidualFill(settings)}, {}});
+    families.push_back(Family{own, 0, {}, {EffectiveResidualFill(settings)}, {}, {}});
   } else {
     for (int L : windows) {
-      families.push_back(Family{own, L, options.ranks, {EffectiveResidualFill(settings)}, {}});
+      families.push_back(Family{fill, L, options.ranks, {EffectiveResidualFill(settings)}, {}, {}});
     }
   }
-  AddReferences(families, own);
-  return Evaluate(series, settings, std::move(families), options, progress, trajectoryFill);
+  AddReferences(families, fill);
+  return Evaluate(series, settings, std::move(families), options, progress, trajectoryFill,
+                  combine);
 }
 
 CrossValidationTable FillCrossValidation::Auto(const MaskedSeries& series,
@@ -375,10 +418,12 @@ CrossValidationTable FillCrossValidation::Auto(const MaskedSeries& series,
                               L,
                               ranks,
                               {ResidualFillMethod::None, ResidualFillMethod::Ar},
+                              {},
                               {}});
   }
   AddReferences(families, ReconstructionMethod::kIterative);
-  return Evaluate(series, s, std::move(families), options, progress, trajectoryFill);
+  return Evaluate(series, s, std::move(families), options, progress, trajectoryFill,
+                  /*combine=*/true);
 }
 
 std::vector<int> FillCrossValidation::WindowGrid(const MaskedSeries& series) {

@@ -17,6 +17,52 @@ std::string ModelName(const StructuralComponents& components) {
   return name;
 }
 
+// The iterative fill's signal (its fill at the gaps), its details in out.
+Vector IterativeSignal(const MaskedSeries& series, const AnalysisSettings& s,
+                       const std::vector<int>& chosen, ProgressSink* progress,
+                       FillDetails& details) {
+  IterativeFillOptions options;
+  options.centring = details.centring;
+  options.tolerance = s.iterativeTolerance;
+  options.maxIterations = s.iterativeMaxIterations;
+  IterativeFillResult r = IterativeFill::Run(series, s.windowLength, chosen, options, progress);
+  details.iterations = r.iterations;
+  details.lastChange = r.lastChange;
+  details.converged = r.converged;
+  return std::move(r.signal);
+}
+
+// The structural model's smoothed signal at the present points and its fill
+// at the gaps, its details in out.
+Vector StateSpaceSignal(const MaskedSeries& series, const AnalysisSettings& s,
+                        FillDetails& details) {
+  StructuralFitResult r = StructuralFit::FitAuto(series, s.stateSpacePeriod);
+  Vector signal = std::move(r.filled);
+  for (int t = 1; t <= series.length(); ++t) {
+    if (series.isValid(t)) signal(t - 1) = r.signal(t - 1);
+  }
+  details.model = ModelName(r.components);
+  details.period = r.components.seasonal != SeasonalForm::None ? r.components.period : 0;
+  details.logLikelihood = r.logLikelihood;
+  return signal;
+}
+
+// Linear interpolation across each interior gap; an end gap holds its one
+// neighbour.
+Vector LinearFill(const MaskedSeries& series) {
+  Vector out = ResidualFill::Linear(series);
+  const int N = series.length();
+  int first = 1;
+  while (first <= N && !series.isValid(first)) ++first;
+  int last = N;
+  while (last >= 1 && !series.isValid(last)) --last;
+  if (first <= N) {
+    for (int t = 1; t < first; ++t) out(t - 1) = series.value(first);
+    for (int t = last + 1; t <= N; ++t) out(t - 1) = series.value(last);
+  }
+  return out;
+}
+
 }  // namespace
 
 GapFiller::Result GapFiller::Fill(const MaskedSeries& series, const AnalysisSettings& s,
@@ -24,41 +70,28 @@ GapFiller::Result GapFiller::Fill(const MaskedSeries& series, const AnalysisSett
   Result out;
   out.details.centring = EffectiveCentring(s);
   if (s.reconstructionMethod == ReconstructionMethod::kIterative) {
-    IterativeFillOptions options;
-    options.centring = out.details.centring;
-    options.tolerance = s.iterativeTolerance;
-    options.maxIterations = s.iterativeMaxIterations;
-    IterativeFillResult r = IterativeFill::Run(series, s.windowLength, chosen, options, progress);
-    out.reconstructed = std::move(r.signal);
-    out.details.iterations = r.iterations;
-    out.details.lastChange = r.lastChange;
-    out.details.converged = r.converged;
+    out.reconstructed = IterativeSignal(series, s, chosen, progress, out.details);
   } else if (s.reconstructionMethod == ReconstructionMethod::kStateSpace) {
     // The structural model has a level of its own: it is fitted to the series
     // as it is, and the centring does not apply.
     out.details.centring = CentringMethod::None;
-    StructuralFitResult r = StructuralFit::FitAuto(series, s.stateSpacePeriod);
-    out.reconstructed = std::move(r.filled);
-    for (int t = 1; t <= series.length(); ++t) {
-      if (series.isValid(t)) out.reconstructed(t - 1) = r.signal(t - 1);
-    }
-    out.details.model = ModelName(r.components);
-    out.details.period = r.components.seasonal != SeasonalForm::None ? r.components.period : 0;
-    out.details.logLikelihood = r.logLikelihood;
+    out.reconstructed = StateSpaceSignal(series, s, out.details);
+  } else if (s.reconstructionMethod == ReconstructionMethod::kCombined) {
+    // Two fills of different kinds, whose errors are far from fully
+    // correlated: their mean errs less than either on most series. The
+    // residual fill completes the iterative fill only: the state-space fill
+    // has used the neighbours of each gap already. The centring is the
+    // iterative fill's.
+    Vector iterative = IterativeSignal(series, s, chosen, progress, out.details);
+    AddResidualFill(series, EffectiveResidualFill(s), iterative, out.details);
+    out.reconstructed = 0.5 * (iterative + StateSpaceSignal(series, s, out.details));
+    // What the residual fill added to the mean.
+    if (out.details.residualFilled.size() > 0) out.details.residualFilled *= 0.5;
+    return out;
   } else if (s.reconstructionMethod == ReconstructionMethod::kLinear) {
-    // A straight line across each interior gap; an end gap holds its one
-    // neighbour. No level to take out.
+    // No level to take out.
     out.details.centring = CentringMethod::None;
-    out.reconstructed = ResidualFill::Linear(series);
-    const int N = series.length();
-    int first = 1;
-    while (first <= N && !series.isValid(first)) ++first;
-    int last = N;
-    while (last >= 1 && !series.isValid(last)) --last;
-    if (first <= N) {
-      for (int t = 1; t < first; ++t) out.reconstructed(t - 1) = series.value(first);
-      for (int t = last + 1; t <= N; ++t) out.reconstructed(t - 1) = series.value(last);
-    }
+    out.reconstructed = LinearFill(series);
   } else {
     throw ExceptionUnknownReconstructionMethod();
   }

@@ -44,9 +44,9 @@ class GapFiller {
   // The fill of series by settings.reconstructionMethod (kIterative with the
   // window length, chosen eigentriples (1-based, increasing), tolerance,
   // maximum iterations and centring of settings; kStateSpace with its period;
-  // kLinear),
-  // then the residual fill of settings. Costs those of IterativeFill::Run and
-  // StructuralFit::FitAuto.
+  // kLinear), then the residual fill of settings; kCombined: the mean of the
+  // iterative fill with the residual fill and the state-space fill. Costs
+  // those of IterativeFill::Run and StructuralFit::FitAuto.
   static Result Fill(const MaskedSeries& series, const AnalysisSettings& settings,
                      const std::vector<int>& chosen, ProgressSink* progress = nullptr);
   // Adds the fill of the residual series - signal (present where series is)

@@ -97,9 +97,11 @@ std::unique_ptr<Reconstructor> MakeReconstructor(const AnalysisSettings& s,
       return std::make_unique<PcReconstructor>(trajectory, U);
     case ReconstructionMethod::kProjection:
       return std::make_unique<ProjectionReconstructor>(trajectory, U, s.validEntriesMethod,
-                                                       s.missingEntriesPriority);    case ReconstructionMethod::kIterative:
+                                                       s.missingEntriesPriority);
+    case ReconstructionMethod::kIterative:
     case ReconstructionMethod::kStateSpace:
     case ReconstructionMethod::kLinear:
+    case ReconstructionMethod::kCombined:
       break;  // GapFiller
   }
   throw ExceptionUnknownReconstructionMethod();

@@ -25,8 +25,9 @@ CrossValidationRow Row(ReconstructionMethod m, int rank, std::vector<double> run
                        int refused = 0) {
   CrossValidationRow r;
   r.method = m;
-  r.window = m == ReconstructionMethod::kIterative ? 24 : 0;
-  r.rank = m == ReconstructionMethod::kIterative ? rank : 0;
+  const bool ssa = m == ReconstructionMethod::kIterative || m == ReconstructionMethod::kCombined;
+  r.window = ssa ? 24 : 0;
+  r.rank = ssa ? rank : 0;
   r.runSquaredErrors = std::move(runs);
   double sum = 0.0;
   for (double x : r.runSquaredErrors) sum += x;
@@ -38,6 +39,7 @@ CrossValidationRow Row(ReconstructionMethod m, int rank, std::vector<double> run
 constexpr auto kIter = ReconstructionMethod::kIterative;
 constexpr auto kState = ReconstructionMethod::kStateSpace;
 constexpr auto kLine = ReconstructionMethod::kLinear;
+constexpr auto kComb = ReconstructionMethod::kCombined;
 
 TEST(FillChoice, PickKeepsTheSimplerFillUnlessAnotherIsClearlyBetter) {
   struct Case {
@@ -68,12 +70,53 @@ TEST(FillChoice, PickKeepsTheSimplerFillUnlessAnotherIsClearlyBetter) {
        {1, 0, 1},
        2},
       {"nothing to take", {Row(kState, 0, {1.0}, 3)}, {1}, -1},
+      {"the combined fill stays while neither part is clearly better",
+       {Row(kIter, 4, {1.2, 1.0, 1.0, 1.3}), Row(kState, 0, {0.9, 1.3, 0.8, 1.0}),
+        Row(kComb, 4, {0.95, 1.2, 0.85, 1.05})},
+       {1, 1, 1},
+       2},
+      {"a part better on every run displaces it",
+       {Row(kComb, 4, {1.5, 1.5, 1.5, 1.5}), Row(kIter, 4, {1.0, 1.1, 0.9, 1.0}),
+        Row(kState, 0, {2.0, 2.0, 2.0, 2.0})},
+       {1, 1, 1},
+       1},
   };
   for (const Case& c : cases) {
     CrossValidationTable t;
     t.rows = c.rows;
     EXPECT_EQ(FillChoice::Pick(t, c.eligible), c.expected) << c.what;
   }
+}
+
+TEST(FillChoice, EveryKindTakesThePickedSsaFillItsMeanOrTheStateSpaceFillNeverLinear) {
+  // Rows as the automatic table has them: SSA fills with and without the AR
+  // residual fill, their means with the state-space fill, the references.
+  auto row = [](ReconstructionMethod m, int rank, ResidualFillMethod residual,
+                std::vector<double> runs) {
+    CrossValidationRow r = Row(m, rank, std::move(runs));
+    r.residual = residual;
+    return r;
+  };
+  const auto ar = ResidualFillMethod::Ar;
+  const auto none = ResidualFillMethod::None;
+  CrossValidationTable t;
+  t.rows = {row(kIter, 2, ar, {1.0, 1.1, 0.9, 1.0}),     // 0: the SSA fill picked (AR)
+            row(kComb, 2, ar, {0.9, 1.0, 0.8, 0.9}),     // 1: its mean
+            row(kIter, 2, none, {0.5, 0.5, 0.5, 0.5}),   // 2: better, but not AR
+            row(kComb, 2, none, {0.5, 0.5, 0.5, 0.5}),   // 3
+            row(kState, 0, none, {1.0, 1.0, 1.0, 1.0}),  // 4
+            row(kLine, 0, none, {0.1, 0.1, 0.1, 0.1})};  // 5: clearly best, never taken
+  t.stateSpace = 4;
+  t.linear = 5;
+  const std::vector<char> all(t.rows.size(), 1);
+  EXPECT_EQ(FillChoice::ChooseKind(t, all, ar), 1);
+  EXPECT_EQ(FillChoice::ChooseKind(t, all, none), 3);
+  // The state-space fill clearly better than the mean and the SSA fill.
+  t.rows[4] = row(kState, 0, none, {0.2, 0.3, 0.2, 0.25});
+  EXPECT_EQ(FillChoice::ChooseKind(t, all, ar), 4);
+  // Linear interpolation only when nothing else could be filled.
+  for (int i : {0, 1, 2, 3, 4}) t.rows[static_cast<size_t>(i)].refused = 3;
+  EXPECT_EQ(FillChoice::ChooseKind(t, all, ar), 5);
 }
 
 TEST(FillChoice, ChoosesAsAskedAndTheSameSeedChoosesTheSame) {
@@ -112,7 +155,11 @@ TEST(FillChoice, ChoosesAsAskedAndTheSameSeedChoosesTheSame) {
   }
 }
 
-TEST(FillChoice, EveryKindPicksALocalFillOnARandomWalkAndSsaOnTwoSines) {
+// On a random walk the neighbours of a short gap say more than any structure:
+// the choice is never the SSA fill alone, but the state-space fill or its
+// mean with an SSA fill (within the noise of each other there), below every
+// SSA fill alone. Across a long gap in two sines the SSA fill alone.
+TEST(FillChoice, EveryKindLeansOnTheNeighboursOfARandomWalkAndTakesSsaOnTwoSines) {
   {
     std::mt19937 rng(5);
     std::normal_distribution<double> g(0.0, 1.0);
@@ -126,7 +173,12 @@ TEST(FillChoice, EveryKindPicksALocalFillOnARandomWalkAndSsaOnTwoSines) {
     any.method = true;
     const FillChoiceResult r = FillChoice::Run(MakeSeries(v), test::Settings(100), any);
     const ReconstructionMethod m = r.settings.reconstructionMethod;
-    EXPECT_TRUE(m == kLine || m == kState) << r.Summary();
+    EXPECT_TRUE(m == kLine || m == kState || m == kComb) << r.Summary();
+    const int ssa = FillCrossValidation::BestOf(r.table, kIter);
+    ASSERT_GE(ssa, 0);
+    EXPECT_LT(r.table.rows[static_cast<size_t>(r.chosen)].rmse,
+              r.table.rows[static_cast<size_t>(ssa)].rmse)
+        << r.Summary();
   }
   {
     std::vector<double> v = TwoSines(360, 0.3, 6);

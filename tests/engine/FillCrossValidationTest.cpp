@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "TestSeries.h"
 #include "engine/FillCrossValidation.h"
+#include "engine/GapFiller.h"
 
 namespace vorel {
 namespace {
@@ -75,7 +77,64 @@ TEST(FillCrossValidation, SameSeedSameTableAndTheRanksOfTheGrid) {
   EXPECT_LT(a.rows[static_cast<size_t>(best)].rmse, a.rows[static_cast<size_t>(a.linear)].rmse);
 }
 
-TEST(FillCrossValidation, AutoPicksALocalFillOnARandomWalkAndSsaOnTwoSines) {
+TEST(FillCrossValidation, CombinedRowsScoreTheMeanOfTheirParts) {
+  std::vector<double> v = TwoSines(300, 0.5, 4);
+  for (int t = 100; t < 104; ++t) v[static_cast<size_t>(t)] = kNaN;
+  const MaskedSeries s = MakeSeries(v);
+  AnalysisSettings settings = test::Settings(48);
+  settings.reconstructionMethod = ReconstructionMethod::kCombined;
+  // The tolerance the cross-validation's iterative fills stop at.
+  settings.iterativeTolerance = 1e-4;
+  CrossValidationOptions o;
+  o.ranks = {4};
+  const CrossValidationTable table = FillCrossValidation::Run(s, settings, o);
+  ASSERT_EQ(table.rows.size(), 4u);  // its iterative part, itself, linear, state space
+  int combined = -1;
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    if (table.rows[i].method == ReconstructionMethod::kCombined) combined = static_cast<int>(i);
+  }
+  ASSERT_GE(combined, 0);
+  const CrossValidationRow& row = table.rows[static_cast<size_t>(combined)];
+  EXPECT_EQ(row.window, 48);
+  EXPECT_EQ(row.rank, 4);
+  EXPECT_EQ(row.residual, ResidualFillMethod::Ar);
+  // The same errors as the combined fill of each hidden sample, filled anew.
+  AnalysisSettings one = settings;
+  one.ChooseEigentriples(1, 4);
+  double rmse = 0.0;
+  for (int j = 0; j < o.seeds; ++j) {
+    const std::vector<unsigned char> h =
+        FillCrossValidation::HiddenSample(s, o.fraction, o.seed + static_cast<std::uint64_t>(j));
+    MaskedSeries cv = s;
+    for (int t = 1; t <= s.length(); ++t) {
+      if (h[static_cast<size_t>(t - 1)] != 0) cv.set(t, 0.0, false);
+    }
+    const Vector fill = GapFiller::Fill(cv, one, {1, 2, 3, 4}).reconstructed;
+    double sq = 0.0;
+    int n = 0;
+    for (int t = 1; t <= s.length(); ++t) {
+      if (h[static_cast<size_t>(t - 1)] == 0) continue;
+      sq += std::pow(fill(t - 1) - s.value(t), 2);
+      ++n;
+    }
+    rmse += std::sqrt(sq / n) / o.seeds;
+  }
+  EXPECT_NEAR(row.rmse, rmse, 1e-9 * rmse);
+}
+
+// The least RMSE among the fills of one kind (the combined rows mix two
+// kinds), and among the combined rows.
+int LeastOf(const CrossValidationTable& t, bool combined) {
+  int best = -1;
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    const CrossValidationRow& r = t.rows[i];
+    if ((r.method == ReconstructionMethod::kCombined) != combined || r.refused != 0) continue;
+    if (best < 0 || r.rmse < t.rows[static_cast<size_t>(best)].rmse) best = static_cast<int>(i);
+  }
+  return best;
+}
+
+TEST(FillCrossValidation, AutoRanksALocalFillFirstOnARandomWalkAndSsaOnTwoSines) {
   {
     std::mt19937 rng(5);
     std::normal_distribution<double> g(0.0, 1.0);
@@ -87,19 +146,34 @@ TEST(FillCrossValidation, AutoPicksALocalFillOnARandomWalkAndSsaOnTwoSines) {
     }
     const CrossValidationTable t =
         FillCrossValidation::Auto(MakeSeries(v), test::Settings(100), CrossValidationOptions{});
-    ASSERT_GE(t.best, 0);
-    const ReconstructionMethod m = t.rows[static_cast<size_t>(t.best)].method;
+    const int best = LeastOf(t, false);
+    ASSERT_GE(best, 0);
+    const ReconstructionMethod m = t.rows[static_cast<size_t>(best)].method;
     EXPECT_TRUE(m == ReconstructionMethod::kLinear || m == ReconstructionMethod::kStateSpace)
-        << t.rows[static_cast<size_t>(t.best)].Label();
+        << t.rows[static_cast<size_t>(best)].Label();
   }
   {
     std::vector<double> v = TwoSines(360, 0.3, 6);
     for (int t = 170; t < 200; ++t) v[static_cast<size_t>(t)] = kNaN;
     const CrossValidationTable t =
         FillCrossValidation::Auto(MakeSeries(v), test::Settings(100), CrossValidationOptions{});
-    ASSERT_GE(t.best, 0);
-    EXPECT_EQ(t.rows[static_cast<size_t>(t.best)].method, ReconstructionMethod::kIterative)
-        << t.rows[static_cast<size_t>(t.best)].Label();
+    const int best = LeastOf(t, false);
+    ASSERT_GE(best, 0);
+    EXPECT_EQ(t.rows[static_cast<size_t>(best)].method, ReconstructionMethod::kIterative)
+        << t.rows[static_cast<size_t>(best)].Label();
+    // Every iterative row has its combined row, scored on the same samples;
+    // where the SSA fill is much the better, the mean with the state-space
+    // fill is not.
+    const int combined = LeastOf(t, true);
+    ASSERT_GE(combined, 0);
+    EXPECT_LT(t.rows[static_cast<size_t>(best)].rmse, t.rows[static_cast<size_t>(combined)].rmse);
+    EXPECT_EQ(std::count_if(t.rows.begin(), t.rows.end(),
+                            [](const CrossValidationRow& r) {
+                              return r.method == ReconstructionMethod::kIterative;
+                            }),
+              std::count_if(t.rows.begin(), t.rows.end(), [](const CrossValidationRow& r) {
+                return r.method == ReconstructionMethod::kCombined;
+              }));
   }
 }
 

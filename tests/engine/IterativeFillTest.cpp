@@ -223,5 +223,42 @@ TEST(GapFillingMethods, StateSpaceFillsAndKeepsPresentValues) {
   for (int t = 51; t <= 54; ++t) EXPECT_NEAR(p.reconstructed().value(t), truth[t - 1], 0.5);
 }
 
+TEST(GapFillingMethods, CombinedIsTheMeanOfTheIterativeAndStateSpaceFills) {
+  std::vector<double> v = test::TwoSines(240, 0.4, 8);
+  for (int t = 60; t < 66; ++t) v[static_cast<size_t>(t)] = kNaN;
+  for (int t = 150; t < 152; ++t) v[static_cast<size_t>(t)] = kNaN;
+  const MaskedSeries s = MakeSeries(v);
+  auto reconstructed = [&](ReconstructionMethod m, std::optional<ResidualFillMethod> residual) {
+    SsaPipeline p(s);
+    AnalysisSettings settings = test::Settings(48);
+    settings.ChooseEigentriples(1, 4);
+    settings.reconstructionMethod = m;
+    settings.residualFill = residual;
+    p.Run(settings);
+    return std::make_pair(p.reconstructed(), p.fillDetails());
+  };
+  const auto none = ResidualFillMethod::None;
+  const auto [iterative, di] = reconstructed(ReconstructionMethod::kIterative, none);
+  const auto [stateSpace, ds] = reconstructed(ReconstructionMethod::kStateSpace, none);
+  const auto [combined, dc] = reconstructed(ReconstructionMethod::kCombined, none);
+  for (int t = 1; t <= s.length(); ++t) {
+    EXPECT_NEAR(combined.value(t), 0.5 * (iterative.value(t) + stateSpace.value(t)), 1e-12) << t;
+  }
+  // Both parts report, and the iterative part is centred as the iterative fill is.
+  EXPECT_EQ(dc.iterations, di.iterations);
+  EXPECT_EQ(dc.model, ds.model);
+  EXPECT_EQ(dc.centring, CentringMethod::Mean);
+  // The default residual fill is the AR model's, as for the iterative fill,
+  // and it completes the iterative part only: the state-space fill has used
+  // the gaps' neighbours already.
+  const auto [withAr, da] = reconstructed(ReconstructionMethod::kCombined, std::nullopt);
+  const auto [iterativeAr, dia] = reconstructed(ReconstructionMethod::kIterative, std::nullopt);
+  EXPECT_EQ(da.residual, ResidualFillMethod::Ar);
+  EXPECT_EQ(da.arOrder, dia.arOrder);
+  for (int t = 1; t <= s.length(); ++t) {
+    EXPECT_NEAR(withAr.value(t), 0.5 * (iterativeAr.value(t) + stateSpace.value(t)), 1e-12) << t;
+  }
+}
+
 }  // namespace
 }  // namespace vorel

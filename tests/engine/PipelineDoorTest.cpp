@@ -171,7 +171,7 @@ TEST(PipelineDoor, ARefusedStepLeavesTheAnalysisExactlyAsItWas) {
       {"reconstruction: unknown method", Analysed,
        [&](SsaPipeline& p) {
          p.Reconstruct(with([](AnalysisSettings& s) {
-           s.reconstructionMethod = static_cast<ReconstructionMethod>(5);
+           s.reconstructionMethod = static_cast<ReconstructionMethod>(9);
          }));
        },
        ExceptionUnknownReconstructionMethod::kMessage},
@@ -405,7 +405,8 @@ TEST(MethodCodes, EveryCodeRoundTrips) {
                                           {1, "projection"},
                                           {17, "iterative"},
                                           {18, "state-space"},
-                                          {19, "linear"}});
+                                          {19, "linear"},
+                                          {20, "combined"}});
   ExpectRoundTrips<CentringMethod>({{0, "none"}, {1, "mean"}, {2, "line"}});
   ExpectRoundTrips<ResidualFillMethod>({{0, "none"}, {1, "linear"}, {2, "ar"}});
   ExpectRoundTrips<ValidEntriesMethod>({{11, "cnv"}, {10, "pi"}});
