@@ -75,7 +75,8 @@ FillRun::Json FillRun::DetailsJson(const SsaPipeline& p) {
   Json out = Json::object();
   Json fill = Json::object();
   fill["centring"] = std::string(NameOf(d.centring));
-  if (p.settings().reconstructionMethod == ReconstructionMethod::kIterative) {
+  const ReconstructionMethod method = p.settings().reconstructionMethod;
+  if (method == ReconstructionMethod::kIterative || method == ReconstructionMethod::kCombined) {
     fill["iterations"] = d.iterations;
     fill["last_change"] = d.lastChange;
     fill["converged"] = d.converged;
@@ -87,7 +88,7 @@ FillRun::Json FillRun::DetailsJson(const SsaPipeline& p) {
   residual["method"] = std::string(NameOf(d.residual));
   residual["ar_order"] = d.arOrder;
   out["residual_fill"] = residual;
-  if (p.settings().reconstructionMethod == ReconstructionMethod::kStateSpace) {
+  if (method == ReconstructionMethod::kStateSpace || method == ReconstructionMethod::kCombined) {
     Json ss = Json::object();
     ss["model"] = d.model;
     ss["period"] = d.period;

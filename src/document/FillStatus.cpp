@@ -21,6 +21,25 @@ std::string ResidualPart(const FillDetails& d) {
   return std::string();
 }
 
+// "64 iterations, last change 9.5e-07 of the range".
+std::string IterationsPart(const FillDetails& d, double range) {
+  char change[32];
+  std::snprintf(change, sizeof change, "%.2g",
+                range > 0.0 && std::isfinite(range) ? d.lastChange / range : d.lastChange);
+  std::string text =
+      std::to_string(d.iterations) + (d.iterations == 1 ? " iteration" : " iterations");
+  if (!d.converged) text += " (stopped at the maximum)";
+  return text + ", last change " + change + " of the range";
+}
+
+// "level + trend + seasonal 12": "trend" is the local linear trend, which
+// has a level of its own.
+std::string ModelPart(const FillDetails& d) {
+  std::string model = d.model;
+  if (model.rfind("trend", 0) == 0) model = "level + " + model;
+  return model;
+}
+
 std::string Joined(std::string head, const std::string& residual) {
   if (!residual.empty()) head += "; " + residual;
   return head;
@@ -43,22 +62,14 @@ double PresentRange(const MaskedSeries& series) {
 std::string FillStatusText(ReconstructionMethod method, const FillDetails& d, double range) {
   const std::string residual = ResidualPart(d);
   switch (method) {
-    case ReconstructionMethod::kIterative: {
-      char change[32];
-      std::snprintf(change, sizeof change, "%.2g",
-                    range > 0.0 && std::isfinite(range) ? d.lastChange / range : d.lastChange);
-      std::string text = "Iterative fill: " + std::to_string(d.iterations) +
-                         (d.iterations == 1 ? " iteration" : " iterations");
-      if (!d.converged) text += " (stopped at the maximum)";
-      text += std::string(", last change ") + change + " of the range";
-      return Joined(text, residual);
-    }
-    case ReconstructionMethod::kStateSpace: {
-      // "trend" is the local linear trend, which has a level of its own.
-      std::string model = d.model;
-      if (model.rfind("trend", 0) == 0) model = "level + " + model;
-      return Joined("State-space fill: " + model, residual);
-    }
+    case ReconstructionMethod::kIterative:
+      return Joined("Iterative fill: " + IterationsPart(d, range), residual);
+    case ReconstructionMethod::kStateSpace:
+      return Joined("State-space fill: " + ModelPart(d), residual);
+    case ReconstructionMethod::kCombined:
+      return Joined("Combined fill: iterative, " + IterationsPart(d, range) + "; state space, " +
+                        ModelPart(d),
+                    residual);
     case ReconstructionMethod::kLinear:
       return Joined("Linear fill", residual);
     case ReconstructionMethod::kPrincipalComponents:

@@ -11,7 +11,9 @@
 namespace vorel {
 
 // "Iterative fill: 23 iterations, last change 4.2e-07 of the range; residual
-// AR(3)", "State-space fill: level + trend + seasonal 12", "Linear fill"; for
+// AR(3)", "State-space fill: level + trend + seasonal 12", "Linear fill",
+// "Combined fill: iterative, 23 iterations, ...; state space, level +
+// seasonal 12; residual AR(3)"; for
 // the principal components and the projection only the residual fill, when
 // one ran ("Projection; residual linear"), else empty. The last change is
 // given relative to range (that of the series' present values, as the

@@ -642,12 +642,14 @@ Gap filling: method "iterative" (decompose the completed series, rebuild it from
 eigentriples, replace the gaps, until they settle: `tolerance` relative to the range
 of the series, default 1e-6, at most `max_iterations` per eigentriple, default 100),
 "state-space" (a structural model; `period` its seasonal period, 0 none, default
-found), "linear"; "auto" for `method`, `window` or `eigentriples` chooses it by
+found), "linear", "combined" (the mean of the iterative and the state-space fills, the
+usual choice of "auto"); "auto" for `method`, `window` or `eigentriples` chooses it by
 cross-validation on x (values hidden in runs like its own gaps; every kind of fill for
 the method, with the window and eigentriples of the iterative fill), as vorel-batch's
 `--method auto`, `--window auto`, `--eigentriples auto` do; `centre` "none" | "mean" | "line" (default none for "pc" and
 "projection", mean for the others); `residual` "none" | "linear" | "ar", the fill of
-the residual added at the gaps (default "ar" for "iterative", else "none").)");
+the residual added at the gaps (default "ar" for "iterative" and "combined", else
+"none").)");
 }
 
 }  // namespace vorel::python

@@ -22,13 +22,15 @@ namespace {
 using R = CDialogReconstruction;
 using F = CDialogFillOptions;
 
-constexpr ReconstructionMethod kAllMethods[] = {
-    ReconstructionMethod::kPrincipalComponents, ReconstructionMethod::kProjection,
-    ReconstructionMethod::kIterative, ReconstructionMethod::kStateSpace,
-    ReconstructionMethod::kLinear};
+constexpr ReconstructionMethod kAllMethods[] = {ReconstructionMethod::kPrincipalComponents,
+                                                ReconstructionMethod::kProjection,
+                                                ReconstructionMethod::kIterative,
+                                                ReconstructionMethod::kStateSpace,
+                                                ReconstructionMethod::kLinear,
+                                                ReconstructionMethod::kCombined};
 
 TEST(FillChoicesTest, EveryMethodAndOptionRoundTripsThroughItsIndex) {
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     EXPECT_EQ(RadioIndexOf(ReconstructionMethodAt(i)), i);
     EXPECT_EQ(ReconstructionMethodAt(RadioIndexOf(kAllMethods[i])), kAllMethods[i]);
   }
@@ -109,6 +111,11 @@ TEST(FillStatusTest, SaysWhatRan) {
   s.model = "level";
   EXPECT_EQ(FillStatusText(ReconstructionMethod::kStateSpace, s, 1.0), "State-space fill: level");
   EXPECT_EQ(FillStatusText(ReconstructionMethod::kLinear, FillDetails{}, 1.0), "Linear fill");
+  // The combined fill names both of its parts.
+  d.model = "level + seasonal 12";
+  EXPECT_EQ(FillStatusText(ReconstructionMethod::kCombined, d, 20.0),
+            "Combined fill: iterative, 23 iterations (stopped at the maximum), last change 4.2e-07 "
+            "of the range; state space, level + seasonal 12; residual linear");
   // A residual fill chosen on a series without gaps did not run: not named.
   FillDetails none;
   none.residual = ResidualFillMethod::Ar;
@@ -144,7 +151,7 @@ class FillOptionsDialogTest : public SeriesToolsTest {
 TEST_F(FillOptionsDialogTest, TheDialogStartsFromEveryMethod) {
   PrepareChoice();
   const MaskedSeries source = doc->pipeline.series();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     doc->settings.reconstructionMethod = kAllMethods[i];
     host.Expect("CDialogReconstruction")

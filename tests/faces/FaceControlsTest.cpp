@@ -194,6 +194,7 @@ const std::vector<Case>& Cases() {
         {RC::kIdIterative, Kind::Radio, "Iterative"},
         {RC::kIdStateSpace, Kind::Radio, "State space"},
         {RC::kIdLinear, Kind::Radio, "Linear"},
+        {RC::kIdCombined, Kind::Radio, "Combined (iterative and state space)"},
         {RC::kIdApplicability, Kind::Static, "Applicability of PC"},
         {RC::kIdMethodOptions, Kind::Button, "Method options"},
         {kIdOk, Kind::Default, "Ok"},
@@ -440,6 +441,7 @@ void FaceControlsTest::groupBoxes_data() {
   row("CDialogReconstruction", CDialogReconstruction::kIdProjection, "Reconstruction method");
   row("CDialogReconstruction", CDialogReconstruction::kIdMethodOptions, "");
   row("CDialogReconstruction", CDialogReconstruction::kIdLinear, "Reconstruction method");
+  row("CDialogReconstruction", CDialogReconstruction::kIdCombined, "Reconstruction method");
   row("CDialogFillOptions", CDialogFillOptions::kIdResidual, "Every gap-filling method");
   row("CDialogFillOptions", CDialogFillOptions::kIdCentring, "Iterative");
   row("CDialogFillOptions", CDialogFillOptions::kIdMaxIterations, "Iterative");

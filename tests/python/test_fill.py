@@ -72,6 +72,7 @@ def test_bad_keywords_are_refused(kw, error):
     ("auto", "auto", "iterative", ["--window", "auto", "--eigentriples", "auto",
                                    "--method", "iterative"]),
     (None, "1-4", "auto", ["--eigentriples", "1-4", "--method", "auto"]),
+    (48, "auto", "combined", ["--window", "48", "--eigentriples", "auto", "--method", "combined"]),
 ])
 def test_automatic_choices_equal_the_batch_tool(tmp_path, window, eigentriples, method, args):
     _, y = two_sines(n=160)

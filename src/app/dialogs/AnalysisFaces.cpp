@@ -84,6 +84,7 @@ FaceDescription Reconstruction() {
               Radio(D::kIdIterative, "Iterative").In(method).At(2, 0),
               Radio(D::kIdStateSpace, "State space").In(method).At(3, 0),
               Radio(D::kIdLinear, "Linear").In(method).At(4, 0),
+              Radio(D::kIdCombined, "Combined (iterative and state space)").In(method).At(5, 0),
               Static(D::kIdApplicability, "Applicability of PC").At(1, 0).Width(40).Height(2),
               Button(D::kIdMethodOptions, "Method options").At(2, 0),
               DefaultButton(kIdOk, "Ok").At(kButtonBar, 0),

@@ -13,8 +13,8 @@ namespace vorel {
 // that cannot be applied (the analysis' rule, SsaPipeline::CheckCombination).
 // "Method options" opens CDialogProjectionOptions, whose OK writes the
 // priority of the missing-entries methods into the settings at once. The
-// gap-filling methods ("Iterative", "State space", "Linear") fill the series'
-// gaps instead: the rule does not apply to them, and with one of them chosen
+// gap-filling methods ("Iterative", "State space", "Linear", "Combined") fill
+// the series' gaps instead: the rule does not apply to them, and with one of them chosen
 // "Method options" opens CDialogFillOptions (which likewise writes its
 // options at once). The choices start from the settings.
 class CDialogReconstruction : public Dialog {
@@ -23,16 +23,17 @@ class CDialogReconstruction : public Dialog {
   static constexpr int kIdProjection = 1010;
   static constexpr int kIdApplicability = 1082;
   static constexpr int kIdMethodOptions = 1084;
-  // The gap-filling methods, radios 2, 3 and 4 of the method group.
+  // The gap-filling methods, radios 2 to 5 of the method group.
   static constexpr int kIdIterative = 1201;
   static constexpr int kIdStateSpace = 1202;
   static constexpr int kIdLinear = 1203;
+  static constexpr int kIdCombined = 1204;
 
   CDialogReconstruction(UiHost& host, AnalysisSettings& settings);
   const char* className() const override { return "CDialogReconstruction"; }
 
   // 0 principal components, 1 projection, 2 iterative, 3 state space,
-  // 4 linear (DialogChoices).
+  // 4 linear, 5 combined (DialogChoices).
   int methodIndex = 0;
   SeriesApplicability applicability;
   int validChoice = 0;  // 0 CNV, 1 PI projector

@@ -24,6 +24,8 @@ int RadioIndexOf(ReconstructionMethod method) {
       return 3;
     case ReconstructionMethod::kLinear:
       return 4;
+    case ReconstructionMethod::kCombined:
+      return 5;
   }
   return 1;
 }
@@ -38,6 +40,8 @@ ReconstructionMethod ReconstructionMethodAt(int radioIndex) {
       return ReconstructionMethod::kStateSpace;
     case 4:
       return ReconstructionMethod::kLinear;
+    case 5:
+      return ReconstructionMethod::kCombined;
     default:
       return ReconstructionMethod::kPrincipalComponents;
   }
@@ -111,6 +115,8 @@ const char* ReconstructionCaption(ReconstructionMethod m) {
       return "State space";
     case ReconstructionMethod::kLinear:
       return "Linear";
+    case ReconstructionMethod::kCombined:
+      return "Combined";
   }
   return "Projection";
 }

@@ -18,7 +18,7 @@ CovarianceMethod CovarianceMethodAt(int radioIndex);
 
 int RadioIndexOf(ReconstructionMethod method);
 // The caption of a reconstruction method on the pages and in the dialogs:
-// "PC", "Projection", "Iterative", "State space", "Linear".
+// "PC", "Projection", "Iterative", "State space", "Linear", "Combined".
 const char* ReconstructionCaption(ReconstructionMethod method);
 ReconstructionMethod ReconstructionMethodAt(int radioIndex);
 
