@@ -161,14 +161,7 @@ TEST(FillChoice, ChoosesAsAskedAndTheSameSeedChoosesTheSame) {
 // SSA fill alone. Across a long gap in two sines the SSA fill alone.
 TEST(FillChoice, EveryKindLeansOnTheNeighboursOfARandomWalkAndTakesSsaOnTwoSines) {
   {
-    std::mt19937 rng(5);
-    std::normal_distribution<double> g(0.0, 1.0);
-    std::vector<double> v(400);
-    double x = 0.0;
-    for (double& y : v) y = (x += g(rng));
-    for (int start : {50, 120, 200, 260, 330}) {
-      for (int t = start; t < start + 3; ++t) v[static_cast<size_t>(t)] = kNaN;
-    }
+    const std::vector<double> v = test::RandomWalkWithShortGaps();
     FillChoiceRequest any;
     any.method = true;
     const FillChoiceResult r = FillChoice::Run(MakeSeries(v), test::Settings(100), any);

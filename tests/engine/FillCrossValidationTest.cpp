@@ -136,14 +136,7 @@ int LeastOf(const CrossValidationTable& t, bool combined) {
 
 TEST(FillCrossValidation, AutoRanksALocalFillFirstOnARandomWalkAndSsaOnTwoSines) {
   {
-    std::mt19937 rng(5);
-    std::normal_distribution<double> g(0.0, 1.0);
-    std::vector<double> v(400);
-    double x = 0.0;
-    for (double& y : v) y = (x += g(rng));
-    for (int start : {50, 120, 200, 260, 330}) {
-      for (int t = start; t < start + 3; ++t) v[static_cast<size_t>(t)] = kNaN;
-    }
+    const std::vector<double> v = test::RandomWalkWithShortGaps();
     const CrossValidationTable t =
         FillCrossValidation::Auto(MakeSeries(v), test::Settings(100), CrossValidationOptions{});
     const int best = LeastOf(t, false);

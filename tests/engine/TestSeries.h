@@ -28,6 +28,20 @@ inline std::vector<double> TwoSines(int n, double noise, unsigned seed) {
   return v;
 }
 
+// A Gaussian random walk of 400 steps (seed 5) with five gaps of 3 points:
+// a series whose short gaps are best bridged by their neighbours.
+inline std::vector<double> RandomWalkWithShortGaps() {
+  std::mt19937 rng(5);
+  std::normal_distribution<double> g(0.0, 1.0);
+  std::vector<double> v(400);
+  double x = 0.0;
+  for (double& y : v) y = (x += g(rng));
+  for (int start : {50, 120, 200, 260, 330}) {
+    for (int t = start; t < start + 3; ++t) v[static_cast<size_t>(t)] = kNaN;
+  }
+  return v;
+}
+
 // A series from values; NaN marks a missing element (stored as 0).
 inline MaskedSeries MakeSeries(const std::vector<double>& values) {
   MaskedSeries s(static_cast<int>(values.size()));
