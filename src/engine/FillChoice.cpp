@@ -188,8 +188,12 @@ std::string FillChoiceResult::Summary() const {
   if (runnerUp >= 0) {
     const CrossValidationRow& r = table.rows[static_cast<size_t>(runnerUp)];
     const double gain = r.rmse > 0.0 ? 100.0 * (1.0 - c.rmse / r.rmse) : 0.0;
-    s += ", " + Number(std::abs(gain)) + (gain >= 0.0 ? " % below " : " % above ") + r.Label() +
-         " (" + Number(r.rmse) + ")";
+    std::ostringstream percent;
+    percent << std::fixed;
+    percent.precision(1);
+    percent << std::abs(gain);
+    s += ", " + percent.str() + (gain >= 0.0 ? " % below " : " % above ") + r.Label() + " (" +
+         Number(r.rmse) + ")";
   }
   return s;
 }

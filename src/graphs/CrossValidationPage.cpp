@@ -55,6 +55,14 @@ Qt::PenStyle CurveStyle(size_t i, bool monochrome) {
   return kStyles[i % 5];
 }
 
+// The line of a curve: its colour and, for the combined fill, dashes; in
+// monochrome each curve has its own dashes.
+QPen CurvePen(const CrossValidationCurve& curve, size_t i, bool monochrome) {
+  const Qt::PenStyle style =
+      monochrome ? CurveStyle(i, true) : (curve.dashed ? Qt::DashLine : Qt::SolidLine);
+  return QPen(CurveColour(static_cast<size_t>(curve.colour), monochrome), 2, style);
+}
+
 QColor ReferenceColour(size_t i, bool monochrome) {
   if (monochrome) return QColor(80, 80, 80);
   return i == 0 ? QColor(110, 110, 110) : QColor(200, 30, 30);
@@ -82,6 +90,7 @@ CrossValidationPlot CrossValidationPlot::Of(const FillChoiceResult& result) {
     residuals.insert(row.residual);
   }
   std::map<std::tuple<int, int, int>, size_t> curveOf;
+  std::map<std::pair<int, int>, int> colourOf;
   int refused = 0;
   for (size_t i = 0; i < table.rows.size(); ++i) {
     const CrossValidationRow& row = table.rows[i];
@@ -118,6 +127,9 @@ CrossValidationPlot CrossValidationPlot::Of(const FillChoiceResult& result) {
       if (residuals.size() > 1) {
         curve.legend += ", residual " + std::string(NameOf(row.residual));
       }
+      const auto pair = std::make_pair(row.window, static_cast<int>(row.residual));
+      curve.colour = colourOf.emplace(pair, static_cast<int>(colourOf.size())).first->second;
+      curve.dashed = row.method == ReconstructionMethod::kCombined;
       found = curveOf.emplace(key, plot.curves.size()).first;
       plot.curves.push_back(curve);
     }
@@ -309,7 +321,7 @@ QImage RenderCrossValidationPage(const CrossValidationPlot& plot, const GraphOpt
   const double radius = std::max(2.5, h * 0.3);
   for (size_t c = 0; c < plot.curves.size(); ++c) {
     const CrossValidationCurve& curve = plot.curves[c];
-    const QColor colour = CurveColour(c, mono);
+    const QColor colour = CurveColour(static_cast<size_t>(curve.colour), mono);
     painter.setPen(QPen(colour, 1));
     for (const CrossValidationPoint& p : curve.points) {
       if (p.spread <= 0.0) continue;
@@ -320,7 +332,7 @@ QImage RenderCrossValidationPage(const CrossValidationPlot& plot, const GraphOpt
       painter.drawLine(QPointF(x - radius, Y(p.rmse + p.spread)),
                        QPointF(x + radius, Y(p.rmse + p.spread)));
     }
-    painter.setPen(QPen(colour, 2, CurveStyle(c, mono)));
+    painter.setPen(CurvePen(curve, c, mono));
     for (size_t k = 1; k < curve.points.size(); ++k) {
       painter.drawLine(QPointF(X(curve.points[k - 1].rank), Y(curve.points[k - 1].rmse)),
                        QPointF(X(curve.points[k].rank), Y(curve.points[k].rmse)));
@@ -361,8 +373,9 @@ QImage RenderCrossValidationPage(const CrossValidationPlot& plot, const GraphOpt
     const bool isCurve = i < plot.curves.size();
     const size_t ref = i - plot.curves.size();
     if (isCurve) {
-      const QColor colour = CurveColour(i, mono);
-      painter.setPen(QPen(colour, 2, CurveStyle(i, mono)));
+      const CrossValidationCurve& curve = plot.curves[i];
+      const QColor colour = CurveColour(static_cast<size_t>(curve.colour), mono);
+      painter.setPen(CurvePen(curve, i, mono));
       painter.drawLine(QPointF(lx + 4, cy), QPointF(lx + 2.6 * h, cy));
       painter.setBrush(colour);
       painter.setPen(QPen(colour, 1));

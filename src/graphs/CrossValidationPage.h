@@ -29,6 +29,11 @@ struct CrossValidationCurve {
   int window = 0;
   std::vector<CrossValidationPoint> points;  // by increasing r
   int refused = 0;
+  // The colour (an index of the page's palette): one per window and
+  // residual fill, so the combined fill's curve has its iterative fill's
+  // colour and is told apart by its dashes.
+  int colour = 0;
+  bool dashed = false;
 };
 
 // A fill without eigentriples (linear interpolation, the state-space fill,

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <map>
+#include <string>
 
 #include "RecordingHost.h"
 #include "document/CVorelDoc.h"
@@ -97,6 +99,37 @@ TEST(CrossValidationPlot, ResidualFillsMakeCurvesOfTheirOwnAndAReferenceCanBeCho
   EXPECT_EQ(plot.chosenCurve, -1);
   EXPECT_EQ(plot.chosenReference, 0);
   EXPECT_EQ(plot.hidden, "Hidden values per seed: 10 (1 seed)");
+}
+
+// Each combined curve takes the colour of the iterative curve of its window
+// and residual fill, dashed; curves of other windows or residual fills take
+// colours of their own.
+TEST(CrossValidationPlot, CombinedCurvesShareTheirIterativeColourDashed) {
+  using M = ReconstructionMethod;
+  using R = ResidualFillMethod;
+  FillChoiceResult r;
+  r.table.rows = {Row(M::kIterative, 24, 1, 0.5, R::Ar), Row(M::kCombined, 24, 1, 0.4, R::Ar),
+                  Row(M::kIterative, 36, 1, 0.6, R::Ar), Row(M::kCombined, 36, 1, 0.45, R::Ar),
+                  Row(M::kIterative, 24, 1, 0.7, R::None)};
+  r.table.hidden = {10};
+  r.chosen = 1;
+  const CrossValidationPlot plot = CrossValidationPlot::Of(r);
+  ASSERT_EQ(plot.curves.size(), 5u);
+  std::map<std::string, const CrossValidationCurve*> by;
+  for (const CrossValidationCurve& c : plot.curves) by[c.legend] = &c;
+  const auto& it24 = *by.at("iterative L=24, residual ar");
+  const auto& co24 = *by.at("combined L=24, residual ar");
+  const auto& it36 = *by.at("iterative L=36, residual ar");
+  const auto& co36 = *by.at("combined L=36, residual ar");
+  const auto& none24 = *by.at("iterative L=24, residual none");
+  EXPECT_EQ(co24.colour, it24.colour);
+  EXPECT_EQ(co36.colour, it36.colour);
+  EXPECT_NE(it24.colour, it36.colour);
+  EXPECT_NE(none24.colour, it24.colour);
+  EXPECT_NE(none24.colour, it36.colour);
+  EXPECT_TRUE(co24.dashed);
+  EXPECT_TRUE(co36.dashed);
+  EXPECT_FALSE(it24.dashed || it36.dashed || none24.dashed);
 }
 
 TEST(CrossValidationPlot, ASingleCellIsAPointAtTheChosenCount) {
