@@ -1,8 +1,8 @@
 // Timings of the iterative gap fill and its cross-validation: one iteration
 // at N = 100,000, L = 1,000 (covariance of the completed series, leading
 // eigenvectors, diagonal averaging; the target is under 0.3 s), a whole fill,
-// a grid of 5 window lengths x 10 ranks at N = 10,000, and the automatic
-// choice at N = 3,000.
+// a daily record with long gaps (plain and accelerated), a grid of 5 window
+// lengths x 10 ranks at N = 10,000, and the automatic choice at N = 3,000.
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +73,33 @@ BENCHMARK(BM_IterativeFillWhole)
     ->Args({100000, 1000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+// A daily record of three years (N = 1,096) with two long gaps (90 and 150
+// points), filled at L = 365 with the leading 8, plain (0) or accelerated (1):
+// the case where the plain steps crawl.
+void BM_IterativeFillLongGaps(benchmark::State& state) {
+  const int N = 1096;
+  std::mt19937 rng(5);
+  std::normal_distribution<double> z(0.0, 1.0);
+  MaskedSeries s(N);
+  double noise = 0.0;
+  for (int t = 1; t <= N; ++t) {
+    noise = 0.7 * noise + 0.5 * z(rng);
+    s.set(
+        t,
+        20.0 + 8.0 * std::sin(2 * M_PI * t / 365.25) + 2.0 * std::cos(2 * M_PI * t / 29.5) + noise,
+        true);
+  }
+  for (int t = 300; t < 390; ++t) s.set(t, 0.0, false);
+  for (int t = 700; t < 850; ++t) s.set(t, 0.0, false);
+  IterativeFillOptions o;
+  o.accelerate = state.range(0) != 0;
+  IterativeFillResult r;
+  for (auto _ : state) r = IterativeFill::Run(s, 365, {1, 2, 3, 4, 5, 6, 7, 8}, o);
+  state.counters["iterations"] = r.iterations;
+  state.counters["converged"] = r.converged ? 1 : 0;
+}
+BENCHMARK(BM_IterativeFillLongGaps)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Cross-validation over 5 window lengths x 10 leading ranks at N = 10,000, 3 seeds.
 void BM_CrossValidationGrid(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "engine/AndersonAcceleration.h"
 #include "engine/Exceptions.h"
 #include "engine/FftProjectedSums.h"
 #include "engine/HankelTrajectory.h"
@@ -252,6 +253,9 @@ IterativeFillResult IterativeFill::Run(const MaskedSeries& series, int L,
 
   Vector s;
   WarmEigen eigen;
+  AndersonAcceleration anderson(options.accelerationMemory);
+  Vector point(static_cast<Eigen::Index>(gaps.size()));
+  Vector image(static_cast<Eigen::Index>(gaps.size()));
   auto reconstruct = [&](const std::vector<int>& stage) {
     if (progress != nullptr) {
       if (progress->cancelled()) throw WorkCancelled();
@@ -282,18 +286,30 @@ IterativeFillResult IterativeFill::Run(const MaskedSeries& series, int L,
       result.iterations = 0;
       result.lastChange = 0.0;
     } else {
+      // The map of a stage changes with its eigentriples: its history goes.
+      anderson.Reset();
       int it = 0;
       double change = std::numeric_limits<double>::infinity();
       while (it < maxIterations) {
         reconstruct(stage);
         change = 0.0;
-        for (int g : gaps) {
+        for (size_t i = 0; i < gaps.size(); ++i) {
+          const int g = gaps[i];
           change = std::max(change, std::abs(s(g) - z(g)));
-          z(g) = s(g);
+          point(static_cast<Eigen::Index>(i)) = z(g);
+          image(static_cast<Eigen::Index>(i)) = s(g);
         }
         ++it;
         if (!std::isfinite(change)) throw ExceptionEigenDecomposition();
-        if (change < tolerance) break;
+        // The last step of a stage is the plain one, so that the filled
+        // values are the reconstruction of a completed series.
+        if (!options.accelerate || change < tolerance || it == maxIterations) {
+          for (int g : gaps) z(g) = s(g);
+          if (change < tolerance) break;
+          continue;
+        }
+        const Vector next = anderson.Next(point, image);
+        for (size_t i = 0; i < gaps.size(); ++i) z(gaps[i]) = next(static_cast<Eigen::Index>(i));
       }
       result.iterations += it;
       result.lastChange = change;

@@ -25,6 +25,12 @@ struct IterativeFillOptions {
   // one, then two, ... up to r, each from where the previous stopped (a
   // choice that is not the leading r is iterated with as it is).
   bool grow = true;
+  // Within each stage, Anderson acceleration of the iteration on the filled
+  // values with a memory of accelerationMemory past steps (safeguarded: it
+  // falls back to the plain step whenever an accelerated one does worse).
+  // The stopping rule is the same either way; off, every step is the plain one.
+  bool accelerate = true;
+  int accelerationMemory = 5;
 };
 
 struct IterativeFillResult {
@@ -33,8 +39,9 @@ struct IterativeFillResult {
   // The reconstruction at every point (the centring added back); equal to
   // filled at the gaps.
   Vector signal;
-  // Iterations over all stages, and the largest change of a filled value in
-  // the last one (0 for a series without gaps).
+  // Iterations (reconstructions of the completed series) over all stages,
+  // and the largest change of a filled value in the last one (0 for a series
+  // without gaps).
   int iterations = 0;
   double lastChange = 0.0;
   // False when a stage ended at maxIterations with the change above the
@@ -54,7 +61,8 @@ class IterativeFill {
   // <= N - 1) with the eigentriples of the 1-based increasing indices chosen
   // (each within 1..L). One iteration costs O(N log N + L^2) for the
   // covariance, the leading eigenpairs (Lanczos, O(L^2) a product) and
-  // O(N r log L) for the reconstruction. progress: one step() per iteration;
+  // O(N r log L) for the reconstruction, and O(G m^2) for the acceleration
+  // over the G gaps with memory m. progress: one step() per iteration;
   // cancelled() is asked before each (WorkCancelled).
   static IterativeFillResult Run(const MaskedSeries& series, int L, const std::vector<int>& chosen,
                                  const IterativeFillOptions& options,

@@ -1,10 +1,12 @@
 // The iterative gap fill: its fast covariance and diagonal averaging against
 // dense references, present values kept to the bit, a series of rank r filled
-// exactly, and the pipeline's gap-filling methods, centring and residual fill.
+// exactly, the accelerated iteration against the plain one run to its fixed
+// point, and the pipeline's gap-filling methods, centring and residual fill.
 
 #include <gtest/gtest.h>
 
 #include <Eigen/QR>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -136,6 +138,85 @@ TEST(IterativeFill, StagesGrowAndReportTheirCounts) {
   IterativeFill::Run(s, 40, {2, 3}, o, nullptr,
                      [&](int rank, const IterativeFillResult&) { ranks.push_back(rank); });
   EXPECT_EQ(ranks, (std::vector<int>{2}));
+}
+
+// The accelerated fill stops at the same point as the plain iteration run
+// to convergence, on a long gap where the plain steps crawl, several gaps in
+// a trend and season, and short gaps in noise.
+TEST(IterativeFill, AcceleratedFillReachesThePlainFixedPointInFewerIterations) {
+  struct Case {
+    const char* name;
+    std::vector<double> values;
+    int L;
+    int r;
+    bool longGap;
+  };
+  const double pi = std::acos(-1.0);
+  std::vector<Case> cases;
+  {
+    std::vector<double> v = test::TwoSines(300, 0.3, 4);
+    for (int t = 110; t < 190; ++t) v[static_cast<size_t>(t)] = kNaN;
+    cases.push_back({"two sines, one gap of 80", v, 60, 4, true});
+  }
+  {
+    std::mt19937 rng(8);
+    std::normal_distribution<double> g(0.0, 0.3);
+    std::vector<double> v(360);
+    for (int t = 1; t <= 360; ++t) {
+      v[static_cast<size_t>(t - 1)] = 20.0 + 0.05 * t + 3.0 * std::sin(2 * pi * t / 12.0) + g(rng);
+    }
+    for (int start : {30, 100, 101, 180, 250, 300}) {
+      for (int t = start; t < start + 9; ++t) v[static_cast<size_t>(t)] = kNaN;
+    }
+    cases.push_back({"trend and season, six gaps", v, 48, 3, false});
+  }
+  {
+    std::mt19937 rng(21);
+    std::normal_distribution<double> g(0.0, 1.0);
+    std::vector<double> v(250);
+    for (double& x : v) x = g(rng);
+    for (int start : {10, 57, 99, 160, 161, 230}) v[static_cast<size_t>(start)] = kNaN;
+    v[100] = v[200] = v[201] = kNaN;
+    cases.push_back({"noise, short gaps", v, 25, 2, false});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MaskedSeries s = MakeSeries(c.values);
+    std::vector<int> chosen(static_cast<size_t>(c.r));
+    for (int i = 0; i < c.r; ++i) chosen[static_cast<size_t>(i)] = i + 1;
+    IterativeFillOptions plainTight;
+    plainTight.accelerate = false;
+    plainTight.tolerance = 1e-13;
+    plainTight.maxIterations = 50000;
+    const IterativeFillResult fixedPoint = IterativeFill::Run(s, c.L, chosen, plainTight);
+    ASSERT_TRUE(fixedPoint.converged);
+    IterativeFillOptions plain;
+    plain.accelerate = false;
+    const IterativeFillResult slow = IterativeFill::Run(s, c.L, chosen, plain);
+    const IterativeFillOptions accelerated;
+    ASSERT_TRUE(accelerated.accelerate);
+    const IterativeFillResult fast = IterativeFill::Run(s, c.L, chosen, accelerated);
+    EXPECT_TRUE(fast.converged);
+    double lo = 1e300, hi = -1e300;
+    for (int t = 1; t <= s.length(); ++t) {
+      if (!s.isValid(t)) continue;
+      lo = std::min(lo, s.value(t));
+      hi = std::max(hi, s.value(t));
+      EXPECT_EQ(std::memcmp(&fast.filled(t - 1), &s.values()(t - 1), sizeof(double)), 0) << t;
+    }
+    const double bound = accelerated.tolerance * (hi - lo);
+    EXPECT_LT(fast.lastChange, bound);
+    EXPECT_LT((fast.filled - fixedPoint.filled).cwiseAbs().maxCoeff(), 3.0 * bound);
+    EXPECT_LT((fast.signal - fixedPoint.signal).cwiseAbs().maxCoeff(), 3.0 * bound);
+    EXPECT_TRUE(fast.filled.allFinite());
+    if (c.longGap) {
+      // Map evaluations, not time: the plain steps need more than twice as many.
+      EXPECT_LT(2 * fast.iterations, slow.iterations)
+          << fast.iterations << " accelerated, " << slow.iterations << " plain";
+    } else {
+      EXPECT_LE(fast.iterations, slow.iterations);
+    }
+  }
 }
 
 TEST(IterativeFill, RefusesBadInputAndStopsOnCancel) {
