@@ -36,6 +36,11 @@ struct Family {
 };
 
 constexpr double kCrossValidationTolerance = 1e-4;
+// At that tolerance an eigenbasis whose residuals are 1e-7 of the largest
+// eigenvalue moves the hidden values' errors by far less than the tolerance,
+// and the warm updates settle in fewer steps (half the time of a grid on a
+// daily record with long gaps).
+constexpr double kCrossValidationEigenResidual = 1e-7;
 
 struct Sums {
   std::vector<double> rmse;
@@ -80,6 +85,7 @@ std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& se
     // saves about a third of the iterations.
     o.tolerance = std::max(s.iterativeTolerance, kCrossValidationTolerance);
     o.maxIterations = s.iterativeMaxIterations;
+    o.eigenResidual = kCrossValidationEigenResidual;
     if (f.ranks.empty()) {
       out[0] = IterativeFill::Run(cv, s.windowLength, ChosenOf(s), o).signal;
     } else {

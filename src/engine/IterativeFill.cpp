@@ -92,13 +92,15 @@ constexpr double kSerialWork = 2e7;
 // The leading eigenvectors of a covariance that changes little from one
 // iteration to the next: block Krylov steps (the subspace and its product
 // with the matrix, Rayleigh-Ritz on their span) from the previous ones, with
-// a few guard vectors, until the wanted residuals are below kResidual times
+// a few guard vectors, until the wanted residuals are below `residual` times
 // the largest eigenvalue; the Lanczos or full solver (LeadingEigenStep) for
 // the first iteration, small windows, and when the steps do not settle. A
 // step costs about 3 L^2 q for q = k + kGuard vectors instead of the full
 // solver's O(L^3) or its many products.
 class WarmEigen {
  public:
+  explicit WarmEigen(double residual) : residual_(residual) {}
+
   // Columns 1..k (decreasing eigenvalues) of the leading eigenvectors of C.
   Matrix Leading(const Matrix& C, int k) {
     const int L = static_cast<int>(C.rows());
@@ -130,7 +132,7 @@ class WarmEigen {
       const Vector theta = eig.eigenvalues().tail(q).reverse();
       Q.noalias() = B * W;
       const Matrix R = CB * W.leftCols(k) - Q.leftCols(k) * theta.head(k).asDiagonal();
-      const double bound = kResidual * std::max(std::abs(theta(0)), 1e-300);
+      const double bound = residual_ * std::max(std::abs(theta(0)), 1e-300);
       if (R.colwise().norm().maxCoeff() <= bound) {
         Q_ = Q;
         return Q.leftCols(k);
@@ -142,7 +144,6 @@ class WarmEigen {
  private:
   static constexpr int kGuard = 8;
   static constexpr int kSteps = 8;
-  static constexpr double kResidual = 1e-10;
 
   static Matrix Orthonormal(const Matrix& A) {
     const Eigen::HouseholderQR<Matrix> qr(A);
@@ -153,6 +154,7 @@ class WarmEigen {
     return Q_.leftCols(k);
   }
 
+  double residual_;
   Matrix Q_;
 };
 
@@ -252,7 +254,7 @@ IterativeFillResult IterativeFill::Run(const MaskedSeries& series, int L,
       progress, static_cast<int>(stages.size()) * (gaps.empty() ? 1 : maxIterations));
 
   Vector s;
-  WarmEigen eigen;
+  WarmEigen eigen(options.eigenResidual);
   AndersonAcceleration anderson(options.accelerationMemory);
   Vector point(static_cast<Eigen::Index>(gaps.size()));
   Vector image(static_cast<Eigen::Index>(gaps.size()));

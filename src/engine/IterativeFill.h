@@ -31,6 +31,11 @@ struct IterativeFillOptions {
   // The stopping rule is the same either way; off, every step is the plain one.
   bool accelerate = true;
   int accelerationMemory = 5;
+  // The leading eigenvectors of each iteration after the first are updated
+  // from the last ones until their residuals are below eigenResidual times
+  // the largest eigenvalue. A fill that stops at a coarse tolerance needs no
+  // more than a coarse eigenbasis (the cross-validation's fills take 1e-7).
+  double eigenResidual = 1e-10;
 };
 
 struct IterativeFillResult {
