@@ -86,6 +86,12 @@ std::map<int, Vector> Signals(const MaskedSeries& cv, const AnalysisSettings& se
     o.tolerance = std::max(s.iterativeTolerance, kCrossValidationTolerance);
     o.maxIterations = s.iterativeMaxIterations;
     o.eigenResidual = kCrossValidationEigenResidual;
+    // The plain steps: at this coarse tolerance the accelerated ones run the
+    // higher stages of a long gap on to fixed points that the plain fill
+    // (and the final fill at the ranks usually chosen) does not reach, and
+    // the table then prefers other cells (measured: the automatic choice 1 %
+    // worse on 15 records, sunspots with long gaps 20 % worse).
+    o.accelerate = false;
     if (f.ranks.empty()) {
       out[0] = IterativeFill::Run(cv, s.windowLength, ChosenOf(s), o).signal;
     } else {

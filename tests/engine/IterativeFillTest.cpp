@@ -209,15 +209,18 @@ TEST(IterativeFill, AcceleratedFillReachesThePlainFixedPointInFewerIterations) {
     EXPECT_LT((fast.filled - fixedPoint.filled).cwiseAbs().maxCoeff(), 3.0 * bound);
     EXPECT_LT((fast.signal - fixedPoint.signal).cwiseAbs().maxCoeff(), 3.0 * bound);
     EXPECT_TRUE(fast.filled.allFinite());
-    // The cross-validation's coarse fill (tolerance 1e-4, eigenvectors
-    // updated to residuals of 1e-7) lands as near the fixed point.
+    // The cross-validation's coarse fill (plain steps, tolerance 1e-4):
+    // eigenvectors updated to residuals of 1e-7 instead of 1e-10 move it by
+    // far less than its tolerance.
     IterativeFillOptions coarse;
+    coarse.accelerate = false;
     coarse.tolerance = 1e-4;
-    coarse.eigenResidual = 1e-7;
-    const IterativeFillResult rough = IterativeFill::Run(s, c.L, chosen, coarse);
-    EXPECT_TRUE(rough.converged);
-    EXPECT_LT((rough.filled - fixedPoint.filled).cwiseAbs().maxCoeff(),
-              3.0 * coarse.tolerance * (hi - lo));
+    IterativeFillOptions coarseBasis = coarse;
+    coarseBasis.eigenResidual = 1e-7;
+    const IterativeFillResult strict = IterativeFill::Run(s, c.L, chosen, coarse);
+    const IterativeFillResult rough = IterativeFill::Run(s, c.L, chosen, coarseBasis);
+    EXPECT_LT((rough.filled - strict.filled).cwiseAbs().maxCoeff(),
+              0.1 * coarse.tolerance * (hi - lo));
     if (c.longGap) {
       // Map evaluations, not time: the plain steps need more than twice as many.
       EXPECT_LT(2 * fast.iterations, slow.iterations)
