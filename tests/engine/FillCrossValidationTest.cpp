@@ -119,7 +119,17 @@ TEST(FillCrossValidation, CombinedRowsScoreTheMeanOfTheirParts) {
     }
     rmse += std::sqrt(sq / n) / o.seeds;
   }
-  EXPECT_NEAR(row.rmse, rmse, 1e-9 * rmse);
+  // Filled anew, the iterative part takes the fill's own steps (extrapolated,
+  // with the strict eigenbasis) and stops within the tolerance of the same
+  // fixed point: the errors agree to well within the gap between the
+  // combined fill and either part.
+  EXPECT_NEAR(row.rmse, rmse, 1e-3 * rmse);
+  for (const CrossValidationRow& part : table.rows) {
+    if (part.method == ReconstructionMethod::kIterative ||
+        part.method == ReconstructionMethod::kStateSpace) {
+      EXPECT_GT(std::abs(part.rmse - row.rmse), 1e-2 * rmse) << part.Label();
+    }
+  }
 }
 
 // The least RMSE among the fills of one kind (the combined rows mix two
