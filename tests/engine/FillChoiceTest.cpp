@@ -20,6 +20,7 @@ namespace {
 using test::kNaN;
 using test::MakeSeries;
 using test::TwoSines;
+using test::TwoSinesWithShortGap;
 
 CrossValidationRow Row(ReconstructionMethod m, int rank, std::vector<double> runs,
                        int refused = 0) {
@@ -120,9 +121,7 @@ TEST(FillChoice, EveryKindTakesThePickedSsaFillItsMeanOrTheStateSpaceFillNeverLi
 }
 
 TEST(FillChoice, ChoosesAsAskedAndTheSameSeedChoosesTheSame) {
-  std::vector<double> v = TwoSines(300, 0.5, 4);
-  for (int t = 100; t < 104; ++t) v[static_cast<size_t>(t)] = kNaN;
-  const MaskedSeries s = MakeSeries(v);
+  const MaskedSeries s = MakeSeries(TwoSinesWithShortGap());
   AnalysisSettings settings = test::Settings(48);
   settings.reconstructionMethod = ReconstructionMethod::kIterative;
   settings.ChooseEigentriples(1, 2);

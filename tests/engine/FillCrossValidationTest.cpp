@@ -18,6 +18,7 @@ namespace {
 using test::kNaN;
 using test::MakeSeries;
 using test::TwoSines;
+using test::TwoSinesWithShortGap;
 
 TEST(FillCrossValidation, HidesPresentInteriorRunsOnlyAndRepeatsBySeed) {
   std::vector<double> v = TwoSines(400, 0.3, 1);
@@ -52,9 +53,7 @@ TEST(FillCrossValidation, HidesPresentInteriorRunsOnlyAndRepeatsBySeed) {
 }
 
 TEST(FillCrossValidation, SameSeedSameTableAndTheRanksOfTheGrid) {
-  std::vector<double> v = TwoSines(300, 0.5, 4);
-  for (int t = 100; t < 104; ++t) v[static_cast<size_t>(t)] = kNaN;
-  const MaskedSeries s = MakeSeries(v);
+  const MaskedSeries s = MakeSeries(TwoSinesWithShortGap());
   AnalysisSettings settings = test::Settings(48);
   settings.reconstructionMethod = ReconstructionMethod::kIterative;
   CrossValidationOptions o;
@@ -78,9 +77,7 @@ TEST(FillCrossValidation, SameSeedSameTableAndTheRanksOfTheGrid) {
 }
 
 TEST(FillCrossValidation, CombinedRowsScoreTheMeanOfTheirParts) {
-  std::vector<double> v = TwoSines(300, 0.5, 4);
-  for (int t = 100; t < 104; ++t) v[static_cast<size_t>(t)] = kNaN;
-  const MaskedSeries s = MakeSeries(v);
+  const MaskedSeries s = MakeSeries(TwoSinesWithShortGap());
   AnalysisSettings settings = test::Settings(48);
   settings.reconstructionMethod = ReconstructionMethod::kCombined;
   // The tolerance the cross-validation's iterative fills stop at.

@@ -28,6 +28,14 @@ inline std::vector<double> TwoSines(int n, double noise, unsigned seed) {
   return v;
 }
 
+// TwoSines(300, 0.5, 4) with a gap of 4 points at t = 101..104: a noisy
+// series of rank 4 with one short gap.
+inline std::vector<double> TwoSinesWithShortGap() {
+  std::vector<double> v = TwoSines(300, 0.5, 4);
+  for (int t = 100; t < 104; ++t) v[static_cast<size_t>(t)] = kNaN;
+  return v;
+}
+
 // A Gaussian random walk of 400 steps (seed 5) with five gaps of 3 points:
 // a series whose short gaps are best bridged by their neighbours.
 inline std::vector<double> RandomWalkWithShortGaps() {
